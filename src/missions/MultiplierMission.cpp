@@ -1,0 +1,17 @@
+#include "missions/MultiplierMission.h"
+
+namespace game {
+
+void MultiplierMission::Created() {
+    const int index = DrawGoal(k_Goals);
+    reward = index + 1;
+}
+
+std::string MultiplierMission::GetMissionDesc() const { return "Reach a x" + FormatNumber(max) + " multiplier"; }
+
+// Progress during a run is measured once the run controller exists; until then a run leaves the
+// mission as it was.
+void MultiplierMission::RunStart(TrackManager&) {}
+void MultiplierMission::Update(TrackManager&) {}
+
+}  // namespace game

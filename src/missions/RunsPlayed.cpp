@@ -1,0 +1,17 @@
+#include "missions/RunsPlayed.h"
+
+namespace game {
+
+void RunsPlayed::Created() {
+    const int index = DrawGoal(k_Goals);
+    reward = index + 1;
+}
+
+std::string RunsPlayed::GetMissionDesc() const { return "Roll " + FormatNumber(max) + " times"; }
+
+// Progress during a run is measured once the run controller exists; until then a run leaves the
+// mission as it was.
+void RunsPlayed::RunStart(TrackManager&) {}
+void RunsPlayed::Update(TrackManager&) {}
+
+}  // namespace game

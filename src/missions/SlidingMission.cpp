@@ -1,0 +1,17 @@
+#include "missions/SlidingMission.h"
+
+namespace game {
+
+void SlidingMission::Created() {
+    const int index = DrawGoal(k_Goals);
+    reward = index + 1;
+}
+
+std::string SlidingMission::GetMissionDesc() const { return "Slide for " + FormatNumber(max) + "m"; }
+
+// Progress during a run is measured once the run controller exists; until then a run leaves the
+// mission as it was.
+void SlidingMission::RunStart(TrackManager&) {}
+void SlidingMission::Update(TrackManager&) {}
+
+}  // namespace game

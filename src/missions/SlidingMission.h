@@ -1,0 +1,20 @@
+#pragma once
+// Distance covered while sliding, added up over runs.
+#include <array>
+
+#include "missions/MissionBase.h"
+
+namespace game {
+
+class SlidingMission : public MissionBase {
+public:
+    static constexpr std::array k_Goals{20.0f, 30.0f, 75.0f, 150.0f};
+
+    void Created() override;
+    MissionType GetMissionType() const override { return MissionType::SLIDING; }
+    std::string GetMissionDesc() const override;
+    void RunStart(TrackManager& manager) override;
+    void Update(TrackManager& manager) override;
+};
+
+}  // namespace game

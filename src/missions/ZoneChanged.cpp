@@ -1,0 +1,17 @@
+#include "missions/ZoneChanged.h"
+
+namespace game {
+
+void ZoneChanged::Created() {
+    const int index = DrawGoal(k_Goals);
+    reward = 2 * index + 1;
+}
+
+std::string ZoneChanged::GetMissionDesc() const { return "Survive " + FormatNumber(max) + (max == 1.0f ? " zone" : " zones"); }
+
+// Progress during a run is measured once the run controller exists; until then a run leaves the
+// mission as it was.
+void ZoneChanged::RunStart(TrackManager&) {}
+void ZoneChanged::Update(TrackManager&) {}
+
+}  // namespace game

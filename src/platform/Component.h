@@ -1,0 +1,73 @@
+#pragma once
+// Base of every behaviour attached to a game object. The scene calls the hooks:
+// Awake (object first active), OnEnable/OnDisable, Start (before the first Update),
+// Update, LateUpdate, OnDestroy, trigger contact and the application callbacks.
+#include "platform/Object.h"
+#include "platform/Routine.h"
+
+namespace platform {
+
+class GameObject;
+class Transform;
+class Collider;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *m_GameObject; }
+    Transform& transform() const;
+
+    bool enabled() const { return m_Enabled; }
+    void SetEnabled(bool enabled);
+    // Enabled, on an object that is active in the hierarchy, and not destroyed.
+    bool isActiveAndEnabled() const { return m_Live; }
+
+    // Routines owned by this component; they stop when its object is deactivated or destroyed.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle) { Routines::Stop(handle); }
+    void StopAllRoutines() { Routines::StopAllOwnedBy(this); }
+
+    template <class T>
+    T* GetComponent() const;
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+public:
+    // Contact and application callbacks are public so engine systems can deliver them.
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationQuit() {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    // Brings the hook state in line with the object's activity and the enabled flag.
+    void RefreshActivation();
+
+    GameObject* m_GameObject = nullptr;
+    bool m_Enabled = true;
+    bool m_Awoken = false;
+    bool m_Started = false;
+    bool m_Live = false;
+    bool m_StartQueued = false;
+    bool m_Destroying = false;
+};
+
+}  // namespace platform
+
+#include "platform/GameObject.h"
+
+template <class T>
+T* platform::Component::GetComponent() const {
+    return m_GameObject->GetComponent<T>();
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Every engine object (game objects and components) has a slot in one table; references that
+// outlive a call are generation-checked handles, so a destroyed target reads as null.
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+struct ObjectHandle {
+    std::uint32_t index = 0;       // 0 is never a live slot
+    std::uint32_t generation = 0;
+    constexpr bool operator==(const ObjectHandle&) const = default;
+};
+
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    ObjectHandle handle() const { return m_Handle; }
+
+    // The live object in a slot, or null when it has been destroyed since.
+    static Object* Resolve(ObjectHandle handle);
+    // How many objects are alive (tests and leak checks).
+    static std::size_t LiveCount();
+
+private:
+    ObjectHandle m_Handle;
+};
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : m_Handle(target ? static_cast<const Object*>(target)->handle() : ObjectHandle{}) {}
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : Ref(other.get()) {}
+
+    T* get() const { return static_cast<T*>(Object::Resolve(m_Handle)); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const Ref& other) const { return get() == other.get(); }
+    bool operator==(const T* other) const { return get() == other; }
+    bool operator==(std::nullptr_t) const { return get() == nullptr; }
+    void reset() { m_Handle = {}; }
+    ObjectHandle handle() const { return m_Handle; }
+
+private:
+    ObjectHandle m_Handle;
+};
+
+}  // namespace platform

@@ -1,0 +1,234 @@
+#include "platform/Scene.h"
+
+#include <algorithm>
+
+#include "platform/Component.h"
+#include "platform/Input.h"
+#include "platform/Time.h"
+
+namespace platform {
+namespace {
+Scene* s_Current = nullptr;
+
+void CollectSubtree(GameObject* o, std::vector<GameObject*>& out) {
+    out.push_back(o);
+    for (Transform* child : o->transform().children()) CollectSubtree(&child->gameObject(), out);
+}
+}  // namespace
+
+Scene::Scene() {
+    s_Current = this;
+    m_Objects.reserve(256);
+    m_Components.reserve(512);
+}
+
+Scene::~Scene() {
+    std::vector<GameObject*> roots;
+    for (const auto& o : m_Objects)
+        if (!o->transform().parent()) roots.push_back(o.get());
+    for (GameObject* r : roots) DestroyNow(r);
+    m_Objects.clear();
+    m_Systems.clear();
+    if (s_Current == this) s_Current = nullptr;
+}
+
+Scene* Scene::current() { return s_Current; }
+
+GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+    auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    GameObject* raw = object.get();
+    raw->m_SceneIndex = m_Objects.size();
+    m_Objects.push_back(std::move(object));
+    if (parent) {
+        raw->m_Transform.m_Parent = parent;
+        parent->m_Children.push_back(&raw->m_Transform);
+        raw->m_WasActiveInHierarchy = raw->activeInHierarchy();
+    }
+    return raw;
+}
+
+void Scene::Register(Component* component) {
+    m_Components.push_back(component);
+}
+
+void Scene::QueueStart(Component* component) {
+    component->m_StartQueued = true;
+    m_PendingStart.emplace_back(component);
+}
+
+void Scene::RunPendingStarts() {
+    // Starts may enable more components; keep going until none is waiting (bounded).
+    for (int round = 0; round < 16 && !m_PendingStart.empty(); ++round) {
+        m_PendingScratch.swap(m_PendingStart);
+        for (const auto& ref : m_PendingScratch) {
+            Component* c = ref.get();
+            if (!c) continue;
+            c->m_StartQueued = false;
+            if (c->m_Live && !c->m_Started) {
+                c->m_Started = true;
+                c->Start();
+            }
+        }
+        m_PendingScratch.clear();
+    }
+}
+
+void Scene::Tick(float unscaledDt) {
+    s_Current = this;
+    Time::BeginFrame(unscaledDt);
+    Input::Poll();
+
+    const float fixedDt = Time::fixedDeltaTime();
+    m_FixedAccumulator += Time::deltaTime();
+    int steps = 0;
+    while (m_FixedAccumulator >= fixedDt && steps < kMaxFixedStepsPerFrame) {
+        for (std::size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->FixedStep(*this, fixedDt);
+        m_FixedAccumulator -= fixedDt;
+        ++steps;
+    }
+    if (steps == kMaxFixedStepsPerFrame) m_FixedAccumulator = std::min(m_FixedAccumulator, fixedDt);
+
+    RunPendingStarts();
+    for (std::size_t i = 0, n = m_Components.size(); i < n; ++i) {
+        Component* c = m_Components[i];
+        if (c && c->m_Live && c->m_Started) c->Update();
+    }
+
+    Routines::ResumeReady();
+    for (std::size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->AfterRoutines(*this);
+
+    for (std::size_t i = 0, n = m_Components.size(); i < n; ++i) {
+        Component* c = m_Components[i];
+        if (c && c->m_Live && c->m_Started) c->LateUpdate();
+    }
+
+    for (std::size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->Render(*this);
+    Routines::ResumeEndOfFrame();
+    FlushDestroyed();
+}
+
+void Scene::Destroy(GameObject* object) {
+    if (!object || object->m_DestroyPending) return;
+    object->m_DestroyPending = true;
+    m_DestroyQueue.emplace_back(object);
+}
+
+void Scene::Destroy(Component* component) {
+    if (!component || component->m_Destroying) return;
+    m_ComponentDestroyQueue.emplace_back(component);
+}
+
+void Scene::DestroyImmediate(GameObject* object) {
+    if (object) DestroyNow(object);
+}
+
+void Scene::FlushDestroyed() {
+    // Destruction hooks may destroy more; bounded so a hook that respawns forever cannot hang us.
+    for (int round = 0; round < 16 && (!m_DestroyQueue.empty() || !m_ComponentDestroyQueue.empty()); ++round) {
+        std::vector<Ref<GameObject>> objects;
+        objects.swap(m_DestroyQueue);
+        for (const auto& ref : objects)
+            if (GameObject* o = ref.get()) DestroyNow(o);
+        std::vector<Ref<Component>> components;
+        components.swap(m_ComponentDestroyQueue);
+        for (const auto& ref : components)
+            if (Component* c = ref.get()) DestroyComponentNow(c);
+    }
+    if (m_ComponentsDirty) {
+        m_Components.erase(std::remove(m_Components.begin(), m_Components.end(), nullptr), m_Components.end());
+        m_ComponentsDirty = false;
+    }
+}
+
+void Scene::DestroyComponentNow(Component* c) {
+    if (c->m_Destroying) return;
+    c->m_Destroying = true;
+    if (c->m_Live) {
+        c->m_Live = false;
+        c->OnDisable();
+    }
+    if (c->m_Awoken) c->OnDestroy();
+    Routines::StopAllOwnedBy(c);
+    auto it = std::find(m_Components.begin(), m_Components.end(), c);
+    if (it != m_Components.end()) {
+        *it = nullptr;
+        m_ComponentsDirty = true;
+    }
+    auto& owned = c->m_GameObject->m_Components;
+    owned.erase(std::remove_if(owned.begin(), owned.end(), [c](const auto& p) { return p.get() == c; }), owned.end());
+}
+
+void Scene::DestroyNow(GameObject* root) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(root, subtree);
+    for (GameObject* o : subtree) {
+        o->m_DestroyPending = true;
+        for (std::size_t i = 0; i < o->m_Components.size(); ++i) {
+            Component* c = o->m_Components[i].get();
+            if (c->m_Destroying) continue;
+            c->m_Destroying = true;
+            if (c->m_Live) {
+                c->m_Live = false;
+                c->OnDisable();
+            }
+        }
+    }
+    for (GameObject* o : subtree) {
+        for (std::size_t i = 0; i < o->m_Components.size(); ++i) {
+            Component* c = o->m_Components[i].get();
+            if (c->m_Awoken) c->OnDestroy();
+            Routines::StopAllOwnedBy(c);
+        }
+    }
+    for (GameObject* o : subtree)
+        for (std::size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->OnObjectDestroyed(*o);
+
+    if (Transform* parent = root->m_Transform.m_Parent) {
+        parent->DetachChild(&root->m_Transform);
+        root->m_Transform.m_Parent = nullptr;
+    }
+    for (GameObject* o : subtree) {
+        for (const auto& c : o->m_Components) {
+            auto it = std::find(m_Components.begin(), m_Components.end(), c.get());
+            if (it != m_Components.end()) *it = nullptr;
+        }
+        m_ComponentsDirty = true;
+    }
+    // Children before parents; swap-remove keeps the object table dense.
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        GameObject* o = *it;
+        const std::size_t index = o->m_SceneIndex;
+        if (index >= m_Objects.size() || m_Objects[index].get() != o) continue;
+        if (index != m_Objects.size() - 1) {
+            std::swap(m_Objects[index], m_Objects.back());
+            m_Objects[index]->m_SceneIndex = index;
+        }
+        m_Objects.pop_back();
+    }
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+    for (const auto& o : m_Objects)
+        if (o->name == name && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+    for (const auto& o : m_Objects)
+        if (o->tag == tag && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+template <class F>
+void Scene::ForEachLive(F&& f) {
+    for (std::size_t i = 0, n = m_Components.size(); i < n; ++i) {
+        Component* c = m_Components[i];
+        if (c && c->m_Live) f(*c);
+    }
+}
+
+void Scene::SendApplicationPause(bool paused) { ForEachLive([&](Component& c) { c.OnApplicationPause(paused); }); }
+void Scene::SendApplicationFocus(bool focused) { ForEachLive([&](Component& c) { c.OnApplicationFocus(focused); }); }
+void Scene::SendApplicationQuit() { ForEachLive([](Component& c) { c.OnApplicationQuit(); }); }
+
+}  // namespace platform

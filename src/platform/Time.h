@@ -1,0 +1,46 @@
+#pragma once
+// Frame time. Game time (`time`, `deltaTime`) is scaled and stands still at time scale 0;
+// unscaled and real time keep going (pause menus and real-time waits rely on that).
+#include <cstdint>
+
+namespace platform {
+
+namespace detail {
+struct TimeState {
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    float fixedDeltaTime = 0.02f;
+    float timeScale = 1;
+    double time = 0;
+    double unscaledTime = 0;
+    std::int64_t frameCount = 0;
+    int targetFrameRate = -1;
+};
+}  // namespace detail
+
+class Time {
+public:
+    static float deltaTime() { return s.deltaTime; }
+    static float unscaledDeltaTime() { return s.unscaledDeltaTime; }
+    static float fixedDeltaTime() { return s.fixedDeltaTime; }
+    static float timeScale() { return s.timeScale; }
+    static void SetTimeScale(float scale) { s.timeScale = scale < 0 ? 0 : scale; }
+    static double time() { return s.time; }
+    static double unscaledTime() { return s.unscaledTime; }
+    // Seconds since the application started, by the frame clock (real frame durations in a
+    // window, the fixed step headless, so headless runs are repeatable).
+    static double realtimeSinceStartup() { return s.unscaledTime; }
+    static std::int64_t frameCount() { return s.frameCount; }
+    static int targetFrameRate() { return s.targetFrameRate; }
+    static void SetTargetFrameRate(int fps) { s.targetFrameRate = fps; }
+
+    // Called by the scene at the start of each frame.
+    static void BeginFrame(float unscaledDt);
+    // Back to a fresh start (tests, new application run).
+    static void Reset();
+
+private:
+    static inline detail::TimeState s{};
+};
+
+}  // namespace platform

@@ -1,0 +1,115 @@
+#include "platform/Transform.h"
+
+#include <algorithm>
+
+#include "platform/GameObject.h"
+
+namespace platform {
+
+Quaternion QuaternionEuler(float xDeg, float yDeg, float zDeg) {
+    const Quaternion qx = glm::angleAxis(glm::radians(xDeg), kVectorRight);
+    const Quaternion qy = glm::angleAxis(glm::radians(yDeg), kVectorUp);
+    const Quaternion qz = glm::angleAxis(glm::radians(zDeg), kVectorForward);
+    return qy * qx * qz;
+}
+
+void Transform::DetachChild(Transform* child) {
+    m_Children.erase(std::remove(m_Children.begin(), m_Children.end(), child), m_Children.end());
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == m_Parent) return;
+    if (newParent && (newParent == this || newParent->IsChildOf(*this))) return;  // no cycles
+    const Vector3 worldPos = position();
+    const Quaternion worldRot = rotation();
+    const Vector3 worldScale = lossyScale();
+    if (m_Parent) m_Parent->DetachChild(this);
+    m_Parent = newParent;
+    if (m_Parent) m_Parent->m_Children.push_back(this);
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        const Vector3 parentScale = m_Parent ? m_Parent->lossyScale() : Vector3(1);
+        localScale = worldScale / glm::max(glm::abs(parentScale), Vector3(1e-6f)) * glm::sign(parentScale);
+    }
+    m_GameObject->OnParentChanged();
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : current->m_Children)
+            if (c->m_GameObject->name == name) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        current = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return const_cast<Transform*>(current);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* p = this; p; p = p->m_Parent)
+        if (p == &ancestor) return true;
+    return false;
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->m_Parent) t = t->m_Parent;
+    return *t;
+}
+
+Matrix4 Transform::localToWorldMatrix() const {
+    Matrix4 local = glm::translate(Matrix4(1), localPosition) * glm::mat4_cast(localRotation) *
+                    glm::scale(Matrix4(1), localScale);
+    return m_Parent ? m_Parent->localToWorldMatrix() * local : local;
+}
+
+Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vector3 Transform::position() const {
+    return m_Parent ? m_Parent->TransformPoint(localPosition) : localPosition;
+}
+
+void Transform::SetPosition(const Vector3& world) {
+    localPosition = m_Parent ? m_Parent->InverseTransformPoint(world) : world;
+}
+
+Quaternion Transform::rotation() const {
+    return m_Parent ? m_Parent->rotation() * localRotation : localRotation;
+}
+
+void Transform::SetRotation(const Quaternion& world) {
+    localRotation = m_Parent ? glm::normalize(glm::inverse(m_Parent->rotation()) * world) : world;
+}
+
+Vector3 Transform::lossyScale() const { return m_Parent ? m_Parent->lossyScale() * localScale : localScale; }
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
+    SetPosition(p);
+    SetRotation(r);
+}
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+    const Vector3 p = localPosition + localRotation * (localScale * local);
+    return m_Parent ? m_Parent->TransformPoint(p) : p;
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+    const Vector3 inParent = m_Parent ? m_Parent->InverseTransformPoint(world) : world;
+    const Vector3 unrotated = glm::inverse(localRotation) * (inParent - localPosition);
+    return unrotated / glm::max(glm::abs(localScale), Vector3(1e-6f)) * glm::sign(localScale);
+}
+
+void Transform::Rotate(const Vector3& eulerDegrees) {
+    localRotation = glm::normalize(localRotation * QuaternionEuler(eulerDegrees.x, eulerDegrees.y, eulerDegrees.z));
+}
+
+}  // namespace platform

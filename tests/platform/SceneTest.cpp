@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Log.h"
+#include "platform/Routine.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+
+using namespace platform;
+
+namespace {
+
+struct Journal {
+    std::vector<std::string> events;
+    void Add(std::string e) { events.push_back(std::move(e)); }
+};
+
+class Recorder : public Component {
+public:
+    explicit Recorder(Journal& j, std::string id) : m_J(j), m_Id(std::move(id)) {}
+    int updates = 0;
+
+protected:
+    void Awake() override { m_J.Add(m_Id + ".Awake"); }
+    void OnEnable() override { m_J.Add(m_Id + ".OnEnable"); }
+    void Start() override { m_J.Add(m_Id + ".Start"); }
+    void Update() override {
+        ++updates;
+        m_J.Add(m_Id + ".Update");
+    }
+    void LateUpdate() override { m_J.Add(m_Id + ".LateUpdate"); }
+    void OnDisable() override { m_J.Add(m_Id + ".OnDisable"); }
+    void OnDestroy() override { m_J.Add(m_Id + ".OnDestroy"); }
+
+private:
+    Journal& m_J;
+    std::string m_Id;
+};
+
+class Host : public Component {};
+
+class SceneFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        Routines::Clear();
+    }
+    void TearDown() override { Routines::Clear(); }
+    Journal j;  // outlives the scene, whose teardown still calls hooks
+    Scene scene;
+    HeadlessBackend backend;
+};
+
+}  // namespace
+
+TEST_F(SceneFixture, LifecycleHooksRunInOrderAndUpdateFollowsCreationOrder) {
+    GameObject* go = scene.CreateObject("a");
+    go->AddComponent<Recorder>(j, "a");
+    scene.CreateObject("b")->AddComponent<Recorder>(j, "b");
+    backend.Step(scene);
+    const std::vector<std::string> expected = {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "a.Start", "b.Start",
+                                               "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"};
+    EXPECT_EQ(j.events, expected);
+
+    j.events.clear();
+    go->SetActive(false);
+    go->SetActive(true);
+    scene.Destroy(go);
+    EXPECT_EQ(j.events, (std::vector<std::string>{"a.OnDisable", "a.OnEnable"}));
+    backend.Step(scene);
+    EXPECT_EQ(j.events.back(), "a.OnDestroy");
+}
+
+TEST_F(SceneFixture, ObjectInactiveFromTheStartAwakesOnlyWhenActivated) {
+    GameObject* go = scene.CreateObject("sleeper");
+    go->SetActive(false);
+    go->AddComponent<Recorder>(j, "s");
+    backend.Step(scene);
+    EXPECT_TRUE(j.events.empty());
+    go->SetActive(true);
+    backend.Step(scene);
+    EXPECT_EQ(j.events.front(), "s.Awake");
+    EXPECT_EQ(j.events[2], "s.Start");
+}
+
+TEST_F(SceneFixture, HandleOfDestroyedObjectReadsAsNullAfterTheFrame) {
+    GameObject* parent = scene.CreateObject("parent");
+    GameObject* child = scene.CreateObject("child", &parent->transform());
+    Host* host = child->AddComponent<Host>();
+    Ref<GameObject> parentRef = parent;
+    Ref<Host> hostRef = host;
+    scene.Destroy(parent);
+    EXPECT_TRUE(parentRef);  // destruction is deferred to the end of the frame
+    backend.Step(scene);
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(hostRef);  // children and their components go with the parent
+    EXPECT_EQ(scene.objectCount(), 0u);
+
+    // A reused slot must not revive an old handle.
+    GameObject* fresh = scene.CreateObject("fresh");
+    EXPECT_FALSE(parentRef);
+    EXPECT_EQ(Ref<GameObject>(fresh).get(), fresh);
+}
+
+TEST_F(SceneFixture, ReparentingKeepsOrDropsWorldPlacement) {
+    GameObject* a = scene.CreateObject("a");
+    a->transform().localPosition = {10, 0, 0};
+    GameObject* b = scene.CreateObject("b");
+    b->transform().localPosition = {1, 2, 3};
+    b->transform().SetParent(&a->transform(), true);
+    EXPECT_FLOAT_EQ(b->transform().position().x, 1);
+    EXPECT_FLOAT_EQ(b->transform().localPosition.x, -9);
+    GameObject* c = scene.CreateObject("c");
+    c->transform().localPosition = {1, 2, 3};
+    c->transform().SetParent(&a->transform(), false);
+    EXPECT_FLOAT_EQ(c->transform().position().x, 11);
+    EXPECT_EQ(a->transform().Find("c"), &c->transform());
+}
+
+namespace {
+Routine WaitGameSeconds(float s, int& stage) {
+    stage = 1;
+    co_await WaitForSeconds(s);
+    stage = 2;
+}
+Routine WaitRealSeconds(float s, int& stage) {
+    stage = 1;
+    co_await WaitForSecondsRealtime(s);
+    stage = 2;
+}
+Routine Child(int& stage) {
+    co_await WaitForSeconds(0.5f);
+    stage = 10;
+}
+Routine Parent(int& childStage, int& parentStage) {
+    co_await Child(childStage);
+    parentStage = childStage + 1;
+}
+Routine Forever(int& ticks) {
+    for (;;) {
+        ++ticks;
+        co_await NextFrame{};
+    }
+}
+Routine EndOfFrame(std::vector<std::string>& log) {
+    co_await WaitForEndOfFrame{};
+    log.push_back("end");
+}
+class LateLogger : public Component {
+public:
+    std::vector<std::string>* log = nullptr;
+
+protected:
+    void LateUpdate() override { log->push_back("late"); }
+};
+}  // namespace
+
+TEST_F(SceneFixture, GameSecondWaitsStandStillAtTimeScaleZeroButRealTimeWaitsDoNot) {
+    Host* host = scene.CreateObject("host")->AddComponent<Host>();
+    int game = 0, real = 0;
+    host->StartRoutine(WaitGameSeconds(1.0f, game));
+    host->StartRoutine(WaitRealSeconds(1.0f, real));
+    EXPECT_EQ(game, 1);  // runs at once up to its first wait
+    Time::SetTimeScale(0);
+    backend.Step(scene, 60);
+    EXPECT_EQ(game, 1);
+    EXPECT_EQ(real, 2);
+    Time::SetTimeScale(1);
+    backend.Step(scene, 29);
+    EXPECT_EQ(game, 1);
+    backend.Step(scene, 2);
+    EXPECT_EQ(game, 2);
+}
+
+TEST_F(SceneFixture, DeactivatingOrDestroyingTheOwnerStopsItsRoutines) {
+    GameObject* parent = scene.CreateObject("parent");
+    Host* host = scene.CreateObject("child", &parent->transform())->AddComponent<Host>();
+    int ticks = 0;
+    RoutineHandle h = host->StartRoutine(Forever(ticks));
+    backend.Step(scene, 3);
+    EXPECT_EQ(ticks, 4);
+    parent->SetActive(false);  // through the parent: activity in the hierarchy counts
+    EXPECT_FALSE(h.running());
+    backend.Step(scene, 3);
+    EXPECT_EQ(ticks, 4);
+
+    parent->SetActive(true);
+    h = host->StartRoutine(Forever(ticks));
+    scene.Destroy(parent);
+    backend.Step(scene);
+    EXPECT_FALSE(h.running());
+    EXPECT_EQ(Routines::RunningCount(), 0u);
+}
+
+TEST_F(SceneFixture, RoutineOnInactiveObjectIsRefusedWithAWarning) {
+    GameObject* go = scene.CreateObject("off");
+    Host* host = go->AddComponent<Host>();
+    go->SetActive(false);
+    LogCapture log;
+    int ticks = 0;
+    EXPECT_FALSE(host->StartRoutine(Forever(ticks)).running());
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(log.CountContaining("inactive"), 1u);
+}
+
+TEST_F(SceneFixture, RoutineWaitsForAnotherRoutine) {
+    Host* host = scene.CreateObject("host")->AddComponent<Host>();
+    int child = 0, parent = 0;
+    RoutineHandle h = host->StartRoutine(Parent(child, parent));
+    backend.Step(scene, 10);
+    EXPECT_EQ(parent, 0);
+    EXPECT_TRUE(h.running());
+    backend.Step(scene, 10);
+    EXPECT_EQ(child, 10);
+    EXPECT_EQ(parent, 11);
+    EXPECT_FALSE(h.running());
+}
+
+TEST_F(SceneFixture, EndOfFrameWaitResumesAfterLateUpdateOfTheSameFrame) {
+    std::vector<std::string> log;
+    LateLogger* late = scene.CreateObject("late")->AddComponent<LateLogger>();
+    late->log = &log;
+    late->StartRoutine(EndOfFrame(log));
+    backend.Step(scene);
+    EXPECT_EQ(log, (std::vector<std::string>{"late", "end"}));
+}
+
+TEST_F(SceneFixture, PersistentRoutinesSurviveWithoutAnOwnerAndUntilPredicate) {
+    bool flag = false;
+    int stage = 0;
+    auto routine = [](bool& f, int& s) -> Routine {
+        co_await WaitUntil([&f] { return f; });
+        s = 1;
+    };
+    RoutineHandle h = RoutineRunner::StartPersistent(routine(flag, stage));
+    backend.Step(scene, 5);
+    EXPECT_EQ(stage, 0);
+    flag = true;
+    backend.Step(scene);
+    EXPECT_EQ(stage, 1);
+    EXPECT_FALSE(h.running());
+}
+
+TEST_F(SceneFixture, StoppingARoutineFromInsideItselfIsSafe) {
+    GameObject* go = scene.CreateObject("self");
+    Host* host = go->AddComponent<Host>();
+    int stage = 0;
+    auto routine = [](GameObject* g, int& s) -> Routine {
+        s = 1;
+        co_await NextFrame{};
+        g->SetActive(false);  // stops this very routine
+        s = 2;
+        co_await NextFrame{};
+        s = 3;
+    };
+    host->StartRoutine(routine(go, stage));
+    backend.Step(scene, 3);
+    EXPECT_EQ(stage, 2);
+    EXPECT_EQ(Routines::RunningCount(), 0u);
+}
