@@ -29,7 +29,8 @@ void Input::Poll() {
     // One phase per touch per frame: an event for a finger that already changed this frame
     // waits for the next poll, so a fast down-move-up still shows as three frames.
     std::size_t kept = 0;
-    std::vector<int> changed;  // small; fingers are few
+    static std::vector<int> changed;  // reused: no allocation per frame once warm
+    changed.clear();
     for (std::size_t i = 0; i < s_Queue.size(); ++i) {
         const Event e = s_Queue[i];
         if (std::find(changed.begin(), changed.end(), e.fingerId) != changed.end()) {

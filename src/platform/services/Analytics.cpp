@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -12,7 +13,7 @@ struct AnalyticsState {
     std::vector<AnalyticsEvent> events;
     bool fileOutput = true;
     bool reportedFailure = false;
-    Random guidRandom{0x5EEDF00Dull ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&events))};
+    Random guidRandom{static_cast<std::uint64_t>(Clock::UtcNowTicks()) ^ 0x5EEDF00Dull};
 };
 AnalyticsState& State() {
     static AnalyticsState state;
