@@ -1,0 +1,7 @@
+#pragma once
+// Which SDL the windowed client runs on, for --version and bug reports.
+#include <string>
+
+namespace platform {
+std::string SdlVersionText();
+}
