@@ -9,8 +9,7 @@ void BarrierJumpMission::Created() {
 
 std::string BarrierJumpMission::GetMissionDesc() const { return "Jump over " + FormatNumber(max) + " barriers"; }
 
-// Progress during a run is measured once the run controller exists; until then a run leaves the
-// mission as it was.
+// Not measured during runs yet: a run leaves the mission as it was.
 void BarrierJumpMission::RunStart(TrackManager&) {}
 void BarrierJumpMission::Update(TrackManager&) {}
 

@@ -9,8 +9,7 @@ void BlenderRoll::Created() {
 
 std::string BlenderRoll::GetMissionDesc() const { return "Traverse " + FormatNumber(max) + " blenders"; }
 
-// Progress during a run is measured once the run controller exists; until then a run leaves the
-// mission as it was.
+// Not measured during runs yet: a run leaves the mission as it was.
 void BlenderRoll::RunStart(TrackManager&) {}
 void BlenderRoll::Update(TrackManager&) {}
 

@@ -9,8 +9,7 @@ void BlenderRoll::ContinuePlay::Created() {
 
 std::string BlenderRoll::ContinuePlay::GetMissionDesc() const { return "Continue " + FormatNumber(max) + " times"; }
 
-// Progress during a run is measured once the run controller exists; until then a run leaves the
-// mission as it was.
+// Not measured during runs yet: a run leaves the mission as it was.
 void BlenderRoll::ContinuePlay::RunStart(TrackManager&) {}
 void BlenderRoll::ContinuePlay::Update(TrackManager&) {}
 

@@ -9,8 +9,7 @@ void MugFlip::Created() {
 
 std::string MugFlip::GetMissionDesc() const { return "flip " + FormatNumber(max) + (max == 1.0f ? " mug" : " mugs"); }
 
-// Progress during a run is measured once the run controller exists; until then a run leaves the
-// mission as it was.
+// Not measured during runs yet: a run leaves the mission as it was.
 void MugFlip::RunStart(TrackManager&) {}
 void MugFlip::Update(TrackManager&) {}
 

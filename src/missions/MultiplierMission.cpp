@@ -9,8 +9,7 @@ void MultiplierMission::Created() {
 
 std::string MultiplierMission::GetMissionDesc() const { return "Reach a x" + FormatNumber(max) + " multiplier"; }
 
-// Progress during a run is measured once the run controller exists; until then a run leaves the
-// mission as it was.
+// Not measured during runs yet: a run leaves the mission as it was.
 void MultiplierMission::RunStart(TrackManager&) {}
 void MultiplierMission::Update(TrackManager&) {}
 

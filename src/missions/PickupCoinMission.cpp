@@ -9,8 +9,7 @@ void PickupCoinMission::Created() {
 
 std::string PickupCoinMission::GetMissionDesc() const { return "Pickup " + FormatNumber(max) + " sprinkles"; }
 
-// Progress during a run is measured once the run controller exists; until then a run leaves the
-// mission as it was.
+// Not measured during runs yet: a run leaves the mission as it was.
 void PickupCoinMission::RunStart(TrackManager&) {}
 void PickupCoinMission::Update(TrackManager&) {}
 

@@ -9,8 +9,7 @@ void PickupPCMission::Created() {
 
 std::string PickupPCMission::GetMissionDesc() const { return "Pickup " + FormatNumber(max) + " candies"; }
 
-// Progress during a run is measured once the run controller exists; until then a run leaves the
-// mission as it was.
+// Not measured during runs yet: a run leaves the mission as it was.
 void PickupPCMission::RunStart(TrackManager&) {}
 void PickupPCMission::Update(TrackManager&) {}
 

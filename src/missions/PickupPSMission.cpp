@@ -9,8 +9,7 @@ void PickupPSMission::Created() {
 
 std::string PickupPSMission::GetMissionDesc() const { return "Pickup " + FormatNumber(max) + " stars"; }
 
-// Progress during a run is measured once the run controller exists; until then a run leaves the
-// mission as it was.
+// Not measured during runs yet: a run leaves the mission as it was.
 void PickupPSMission::RunStart(TrackManager&) {}
 void PickupPSMission::Update(TrackManager&) {}
 

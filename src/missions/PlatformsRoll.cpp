@@ -9,8 +9,7 @@ void PlatformsRoll::Created() {
 
 std::string PlatformsRoll::GetMissionDesc() const { return "Roll over " + FormatNumber(max) + " platforms"; }
 
-// Progress during a run is measured once the run controller exists; until then a run leaves the
-// mission as it was.
+// Not measured during runs yet: a run leaves the mission as it was.
 void PlatformsRoll::RunStart(TrackManager&) {}
 void PlatformsRoll::Update(TrackManager&) {}
 

@@ -9,8 +9,7 @@ void RunsPlayed::Created() {
 
 std::string RunsPlayed::GetMissionDesc() const { return "Roll " + FormatNumber(max) + " times"; }
 
-// Progress during a run is measured once the run controller exists; until then a run leaves the
-// mission as it was.
+// Not measured during runs yet: a run leaves the mission as it was.
 void RunsPlayed::RunStart(TrackManager&) {}
 void RunsPlayed::Update(TrackManager&) {}
 

@@ -9,8 +9,7 @@ void SingleRunMission::Created() {
 
 std::string SingleRunMission::GetMissionDesc() const { return "Roll " + FormatNumber(max) + "m in a single run"; }
 
-// Progress during a run is measured once the run controller exists; until then a run leaves the
-// mission as it was.
+// Not measured during runs yet: a run leaves the mission as it was.
 void SingleRunMission::RunStart(TrackManager&) {}
 void SingleRunMission::Update(TrackManager&) {}
 

@@ -9,8 +9,7 @@ void SlidingMission::Created() {
 
 std::string SlidingMission::GetMissionDesc() const { return "Slide for " + FormatNumber(max) + "m"; }
 
-// Progress during a run is measured once the run controller exists; until then a run leaves the
-// mission as it was.
+// Not measured during runs yet: a run leaves the mission as it was.
 void SlidingMission::RunStart(TrackManager&) {}
 void SlidingMission::Update(TrackManager&) {}
 

@@ -9,8 +9,7 @@ void ThrowInGameMission::Created() {
 
 std::string ThrowInGameMission::GetMissionDesc() const { return "Throw " + FormatNumber(max) + " obstacles"; }
 
-// Progress during a run is measured once the run controller exists; until then a run leaves the
-// mission as it was.
+// Not measured during runs yet: a run leaves the mission as it was.
 void ThrowInGameMission::RunStart(TrackManager&) {}
 void ThrowInGameMission::Update(TrackManager&) {}
 

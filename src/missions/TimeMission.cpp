@@ -9,8 +9,7 @@ void TimeMission::Created() {
 
 std::string TimeMission::GetMissionDesc() const { return "Roll for " + FormatNumber(max) + " seconds"; }
 
-// Progress during a run is measured once the run controller exists; until then a run leaves the
-// mission as it was.
+// Not measured during runs yet: a run leaves the mission as it was.
 void TimeMission::RunStart(TrackManager&) {}
 void TimeMission::Update(TrackManager&) {}
 

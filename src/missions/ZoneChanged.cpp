@@ -7,10 +7,11 @@ void ZoneChanged::Created() {
     reward = 2 * index + 1;
 }
 
-std::string ZoneChanged::GetMissionDesc() const { return "Survive " + FormatNumber(max) + (max == 1.0f ? " zone" : " zones"); }
+std::string ZoneChanged::GetMissionDesc() const {
+    return "Survive " + FormatNumber(max) + (max == 1.0f ? " zone" : " zones");
+}
 
-// Progress during a run is measured once the run controller exists; until then a run leaves the
-// mission as it was.
+// Not measured during runs yet: a run leaves the mission as it was.
 void ZoneChanged::RunStart(TrackManager&) {}
 void ZoneChanged::Update(TrackManager&) {}
 

@@ -60,6 +60,24 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
     return false;
 }
 
+std::size_t Transform::GetSiblingIndex() const {
+    if (!m_Parent) return 0;
+    const auto& siblings = m_Parent->m_Children;
+    return static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+void Transform::SetSiblingIndex(std::size_t index) {
+    if (!m_Parent) return;
+    auto& siblings = m_Parent->m_Children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    index = std::min(index, siblings.size());
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), this);
+}
+
+void Transform::SetAsLastSibling() {
+    if (m_Parent) SetSiblingIndex(m_Parent->m_Children.size());
+}
+
 Transform& Transform::root() {
     Transform* t = this;
     while (t->m_Parent) t = t->m_Parent;

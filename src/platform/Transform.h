@@ -27,6 +27,11 @@ public:
     // A descendant by slash-separated path of names ("Body/Collider"), or null.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& ancestor) const;
+    // Order among the parent's children (draw and layout order for UI).
+    std::size_t GetSiblingIndex() const;
+    void SetSiblingIndex(std::size_t index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
     Transform& root();
 
     // --- local placement

@@ -119,6 +119,12 @@ TEST_F(SceneFixture, ReparentingKeepsOrDropsWorldPlacement) {
     c->transform().SetParent(&a->transform(), false);
     EXPECT_FLOAT_EQ(c->transform().position().x, 11);
     EXPECT_EQ(a->transform().Find("c"), &c->transform());
+
+    c->transform().SetAsFirstSibling();
+    EXPECT_EQ(c->transform().GetSiblingIndex(), 0u);
+    EXPECT_EQ(b->transform().GetSiblingIndex(), 1u);
+    c->transform().SetAsLastSibling();
+    EXPECT_EQ(a->transform().GetChild(1), &c->transform());
 }
 
 namespace {

@@ -1,0 +1,30 @@
+#pragma once
+// What each command of the command line does once its arguments are parsed. Each returns the
+// process exit code.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace crumblewick {
+
+struct PlayOptions {
+    int frames = 300;
+    std::string screenshot;
+    bool headless = false;
+};
+
+// The game scene, run for a number of frames.
+int RunGame(const PlayOptions& options);
+
+// The profile as one JSON object on stdout. Without a file: the data folder's profile, made as
+// the game makes it when missing. With a file: that file, read in memory, nothing written.
+int SaveShow(const std::optional<std::filesystem::path>& file);
+// Exit 0 when the game would load the file; otherwise one line on stderr says why.
+int SaveCheck(const std::filesystem::path& file);
+
+// Messages quote file names and reasons that come from outside; control characters are blanked
+// so one message stays one line on the terminal.
+std::string OneLine(std::string text);
+
+}  // namespace crumblewick

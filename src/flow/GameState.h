@@ -1,0 +1,19 @@
+#pragma once
+// The running game: the screen on top of the stack while the donut rolls.
+#include <string>
+
+#include "flow/AState.h"
+
+namespace game {
+
+class GameState : public AState {
+public:
+    static constexpr const char* k_Name = "Game";
+
+    void Enter(AState* from) override;
+    void Exit(AState* to) override;
+    void Tick() override;
+    std::string GetName() const override { return k_Name; }
+};
+
+}  // namespace game

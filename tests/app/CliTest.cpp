@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class TempDir {
+public:
+    TempDir() {
+        std::random_device rd;
+        path = fs::temp_directory_path() / ("cw_cli_" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    fs::path path;
+};
+
+std::vector<std::string> Listing(const fs::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(dir, ec))
+        names.push_back(fs::relative(entry.path(), dir).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class CliFixture : public ::testing::Test {
+protected:
+    // The binary gets its own home and XDG folders so nothing reaches the real ones; everything
+    // else of the environment (sanitizer options among it) passes through.
+    Outcome Run(const std::vector<std::string>& args) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string_view entry(*e);
+            if (entry.starts_with("HOME=") || entry.starts_with("XDG_DATA_HOME=") || entry.starts_with("XDG_CACHE_HOME="))
+                continue;
+            env.emplace_back(entry);
+        }
+        env.push_back("HOME=" + home.path.string());
+        env.push_back("XDG_DATA_HOME=" + (home.path / "data").string());
+        env.push_back("XDG_CACHE_HOME=" + (home.path / "cache").string());
+
+        std::vector<std::string> argv{CW_TEST_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> argp, envp;
+        for (auto& a : argv) argp.push_back(a.data());
+        argp.push_back(nullptr);
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        int outPipe[2], errPipe[2];
+        Outcome result;
+        if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+            ADD_FAILURE() << "pipe failed";
+            return result;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, outPipe[0]);
+        posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        close(outPipe[1]);
+        close(errPipe[1]);
+        if (spawned != 0) {
+            ADD_FAILURE() << "posix_spawn failed: " << std::strerror(spawned);
+            close(outPipe[0]);
+            close(errPipe[0]);
+            return result;
+        }
+        // Both pipes are drained together so a chatty stderr can't block the child.
+        pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+        std::string* sinks[2] = {&result.out, &result.err};
+        int open = 2;
+        while (open > 0) {
+            if (poll(fds, 2, -1) < 0) break;
+            for (int i = 0; i < 2; ++i) {
+                if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                char buf[4096];
+                const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+                if (n > 0) {
+                    sinks[i]->append(buf, static_cast<std::size_t>(n));
+                } else {
+                    close(fds[i].fd);
+                    fds[i].fd = -1;
+                    --open;
+                }
+            }
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return result;
+    }
+
+    // A profile as the game writes it for a new player.
+    fs::path MakeSaveFile(const fs::path& into) {
+        TempDir data;
+        const Outcome made = Run({"save", "show", "--data-dir", data.path.string()});
+        EXPECT_EQ(made.exitCode, 0) << made.err;
+        fs::copy_file(data.path / "QT4417Save.ogs", into);
+        return into;
+    }
+
+    TempDir home;
+};
+
+}  // namespace
+
+TEST_F(CliFixture, VersionAndHelp) {
+    const Outcome version = Run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, std::string("crumblewick ") + CW_VERSION + "\n");
+
+    const Outcome help = Run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option : {"--data-dir", "--cache-dir", "--seed", "--frames", "--screenshot", "--headless",
+                               "--content-dir", "save"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(CliFixture, SaveShowOnAnEmptyDataFolderCreatesAndPrintsANewProfile) {
+    TempDir data;
+    const Outcome shown = Run({"save", "show", "--data-dir", data.path.string()});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+
+    const json profile = json::parse(shown.out);  // stdout holds the JSON and nothing else
+    EXPECT_EQ(profile["characters"], json::array({"Donut"}));
+    EXPECT_EQ(profile["themes"], json::array({"House"}));
+    EXPECT_EQ(profile["avaiableDonuts"], 10);
+    EXPECT_EQ(profile["difficulty"], 1);
+    EXPECT_EQ(profile["previousName"], "Enter Name");
+    // Written as the shortest text that reads back as the same float.
+    for (const char* volume : {"masterVolume", "musicVolume", "masterSFXVolume"})
+        EXPECT_EQ(static_cast<float>(profile[volume].get<double>()), std::numeric_limits<float>::lowest()) << volume;
+    EXPECT_TRUE(profile["consumables"].is_object());
+    EXPECT_TRUE(profile["propertyDatabase"].is_object());
+    EXPECT_TRUE(profile["highscores"].is_array());
+
+    ASSERT_EQ(profile["missions"].size(), 2u);
+    const std::set<std::string> kinds{"SINGLE_RUN", "PICKUP",  "OBSTACLE_JUMP", "SLIDING",      "MULTIPLIER", "PICKUPPC",
+                                      "PICKUPPS",   "PICKUPSPRI", "TIME",      "PLAYS",        "ZONE",       "MUGFLIP",
+                                      "PLATFORMS",  "THROW",   "BLENDERPLUGS",  "CONTINUE"};
+    for (const json& mission : profile["missions"]) {
+        EXPECT_TRUE(kinds.contains(mission["type"].get<std::string>())) << mission.dump();
+        EXPECT_EQ(mission["progress"], 0);
+        EXPECT_GT(mission["max"].get<double>(), 0);
+        EXPECT_GT(mission["reward"].get<double>(), 0);
+    }
+
+    for (const char* field :
+         {"coins", "premiumCandy", "premiumStar", "usedCharacter", "characterAccessories", "usedTheme", "licenceAccepted",
+          "tutorialStep1Done", "tutorialStep2Done", "tutorialStep3Done", "ftueLevel", "rank", "lastZoneUsed",
+          "adsRemoved", "hasRatedApp", "hasDeniedRatingApp", "tutorialBonusGiven", "consecutiveLoginDays",
+          "loggedToday", "loginsThisWeek", "dayOfLastLogin", "weekDayOflastLogin", "sprinklesGatheredTotal",
+          "upgradedTimes", "maxSingleDistanceRolled", "maxTotalDistanceRolled", "missionsCompleted", "thrownObstacles",
+          "hasChosenDifficulty", "yearOfLastLogin", "savedSystemTime", "partialBakeTime"})
+        EXPECT_TRUE(profile.contains(field)) << field;
+    for (const char* hidden : {"saveFile", "usedAccessory"}) EXPECT_FALSE(profile.contains(hidden)) << hidden;
+
+    EXPECT_TRUE(fs::is_regular_file(data.path / "QT4417Save.ogs"));
+    // The same folder shows the same profile the second time: it is read, not made again.
+    const Outcome again = Run({"save", "show", "--data-dir", data.path.string()});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(json::parse(again.out)["missions"], profile["missions"]);
+}
+
+TEST_F(CliFixture, SaveShowOfAFileWritesNothingAnywhere) {
+    TempDir files;
+    const fs::path good = MakeSaveFile(files.path / "good.ogs");
+    const fs::path garbage = files.path / "garbage.ogs";
+    std::ofstream(garbage, std::ios::binary) << "\x16\x00\x00\x00 this is not a profile";
+    TempDir data;
+    const std::vector<std::string> before = Listing(files.path);
+
+    const Outcome shownGood = Run({"save", "show", good.string(), "--data-dir", data.path.string()});
+    const Outcome shownBad = Run({"save", "show", garbage.string(), "--data-dir", data.path.string()});
+
+    EXPECT_EQ(shownGood.exitCode, 0) << shownGood.err;
+    const json profile = json::parse(shownGood.out);
+    EXPECT_EQ(profile["characters"], json::array({"Donut"}));
+    EXPECT_NE(shownBad.exitCode, 0);
+    EXPECT_TRUE(shownBad.out.empty());
+    EXPECT_NE(shownBad.err.find("garbage.ogs"), std::string::npos) << shownBad.err;
+
+    EXPECT_EQ(Listing(files.path), before);
+    EXPECT_TRUE(Listing(data.path).empty());
+    EXPECT_TRUE(Listing(home.path).empty());
+}
+
+TEST_F(CliFixture, SaveCheckAcceptsAGoodFileAndGivesOneLineReasonsOtherwise) {
+    TempDir files;
+    const fs::path good = MakeSaveFile(files.path / "good.ogs");
+    std::ofstream(files.path / "garbage.ogs", std::ios::binary) << "garbage that is no profile at all";
+    std::ofstream(files.path / "empty.ogs", std::ios::binary);
+
+    const Outcome ok = Run({"save", "check", good.string()});
+    EXPECT_EQ(ok.exitCode, 0) << ok.err;
+    EXPECT_TRUE(ok.err.empty()) << ok.err;
+
+    for (const char* name : {"garbage.ogs", "empty.ogs", "missing.ogs"}) {
+        SCOPED_TRACE(name);
+        const Outcome bad = Run({"save", "check", (files.path / name).string()});
+        EXPECT_NE(bad.exitCode, 0);
+        EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+        EXPECT_TRUE(bad.err.ends_with("\n"));
+        EXPECT_NE(bad.err.find(name), std::string::npos) << bad.err;
+        EXPECT_TRUE(bad.out.empty()) << bad.out;
+    }
+    EXPECT_FALSE(fs::exists(files.path / "garbage.ogs.bad"));
+}
+
+TEST_F(CliFixture, WithoutASubcommandTheGameRunsHeadlessAndReportsTheQuit) {
+    for (const bool headless : {false, true}) {
+        SCOPED_TRACE(headless ? "--headless" : "default");
+        TempDir data;
+        std::vector<std::string> args{"--frames", "12", "--data-dir", data.path.string(), "--seed", "7"};
+        if (headless) args.push_back("--headless");
+        const Outcome ran = Run(args);
+
+        ASSERT_EQ(ran.exitCode, 0) << ran.err;
+        EXPECT_EQ(ran.out, "No windowed client yet: running headless.\n");
+        EXPECT_TRUE(fs::is_regular_file(data.path / "QT4417Save.ogs"));
+        std::ifstream analytics(data.path / "analytics.jsonl");
+        std::string line, last;
+        while (std::getline(analytics, line)) last = line;
+        const json quit = json::parse(last);
+        EXPECT_EQ(quit["event"], "user_end_session");
+        EXPECT_EQ(quit["params"]["force_exit"], false);
+        EXPECT_NEAR(quit["params"]["timer"].get<double>(), 12.0 / 30.0, 1e-3);
+    }
+}
+
+TEST_F(CliFixture, BadArgumentsFailWithAMessage) {
+    const std::vector<std::vector<std::string>> cases{
+        {"--frames", "abc"}, {"--frames", "-3"}, {"--no-such-option"}, {"save"}, {"save", "check"}, {"save", "mend"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
+        const Outcome failed = Run(args);
+        EXPECT_NE(failed.exitCode, 0);
+        EXPECT_FALSE(failed.err.empty());
+    }
+}
+
+TEST(CliContentDir, ABuildTreeReadsTheSourceContentUntilToldOtherwise) {
+    // The test program sits in the build tree, where no installed share/ folder is beside it.
+    EXPECT_EQ(crumblewick::ContentDir(), fs::path(CW_SOURCE_CONTENT_DIR));
+}

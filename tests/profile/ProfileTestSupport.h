@@ -1,0 +1,127 @@
+#pragma once
+// Shared by the profile, mission and reporter tests: a fresh data folder per test, a profile that
+// was never created, and a little-endian encoder of our own so expected save files are built
+// independently of the game's writer.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "character/CharacterDatabase.h"
+#include "character/ThemeDatabase.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Routine.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/GamesService.h"
+#include "profile/PlayerData.h"
+
+namespace cwtest {
+
+class TempDataDir {
+public:
+    TempDataDir() {
+        std::random_device rd;
+        path = std::filesystem::temp_directory_path() /
+               ("cw_profile_" + std::to_string(rd()) + "_" + std::to_string(rd()));
+        std::filesystem::create_directories(path);
+        platform::Files::SetDataDir(path);
+    }
+    ~TempDataDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    TempDataDir(const TempDataDir&) = delete;
+    TempDataDir& operator=(const TempDataDir&) = delete;
+
+    std::filesystem::path path;
+};
+
+// Encodes the save-file primitives: int32 and float little-endian, bool as one byte, strings as a
+// base-128 length and the bytes.
+class LE {
+public:
+    LE& I32(std::int32_t v) {
+        const auto u = static_cast<std::uint32_t>(v);
+        bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>((u >> 8) & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>((u >> 16) & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>((u >> 24) & 0xFF));
+        return *this;
+    }
+    LE& F32(float f) { return I32(static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(f))); }
+    LE& Bool(bool b) {
+        bytes.push_back(b ? 1 : 0);
+        return *this;
+    }
+    LE& Str(std::string_view s) {
+        std::size_t n = s.size();
+        while (n >= 0x80) {
+            bytes.push_back(static_cast<std::uint8_t>((n & 0x7F) | 0x80));
+            n >>= 7;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(n));
+        bytes.insert(bytes.end(), s.begin(), s.end());
+        return *this;
+    }
+    LE& Raw(std::initializer_list<std::uint8_t> raw) {
+        bytes.insert(bytes.end(), raw.begin(), raw.end());
+        return *this;
+    }
+    LE& Append(const std::vector<std::uint8_t>& more) {
+        bytes.insert(bytes.end(), more.begin(), more.end());
+        return *this;
+    }
+
+    std::vector<std::uint8_t> bytes;
+};
+
+inline std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
+    std::vector<std::uint8_t> out;
+    platform::Files::ReadAll(path, out);
+    return out;
+}
+
+inline void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    ASSERT_TRUE(platform::Files::WriteAtomic(path, bytes));
+}
+
+// Every test starts with a profile that was never created, in an empty data folder of its own.
+class ProfileFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Routines::Clear();
+        game::PlayerData::ResetInstanceForTests();
+        game::CharacterDatabase::ResetForTests();
+        game::ThemeDatabase::ResetForTests();
+        platform::Analytics::SetFileOutput(false);
+        platform::Analytics::ClearMemory();
+        platform::GamesService::ClearMemory();
+        platform::Random::Shared().Seed(20240601);
+        platform::Log::SetConsoleEnabled(false);
+    }
+    void TearDown() override {
+        game::PlayerData::ResetInstanceForTests();
+        platform::Routines::Clear();
+        game::CharacterDatabase::ResetForTests();
+        game::ThemeDatabase::ResetForTests();
+        platform::GamesService::ClearMemory();
+        platform::Log::SetConsoleEnabled(true);
+    }
+
+    std::filesystem::path SavePath() const { return dir.path / game::PlayerData::k_SaveFileName; }
+    std::filesystem::path BadPath() const {
+        return dir.path / (std::string(game::PlayerData::k_SaveFileName) + ".bad");
+    }
+    game::PlayerData& Profile() { return *game::PlayerData::instance(); }
+
+    TempDataDir dir;
+};
+
+}  // namespace cwtest
