@@ -1,0 +1,352 @@
+#include "platform/render/Mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <tuple>
+
+namespace platform {
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+
+struct NamedType {
+    std::string_view name;
+    PrimitiveType type;
+};
+constexpr NamedType kTypes[] = {{"box", PrimitiveType::Box},         {"cylinder", PrimitiveType::Cylinder},
+                                {"cone", PrimitiveType::Cone},       {"sphere", PrimitiveType::Sphere},
+                                {"torus", PrimitiveType::Torus},     {"capsule", PrimitiveType::Capsule},
+                                {"plane", PrimitiveType::Plane}};
+
+float Positive(float v, float fallback) { return std::isfinite(v) && v > 0 ? v : fallback; }
+
+// Only the fields a primitive reads take part, so meshes that would come out equal are shared.
+PrimitiveParams Normalise(PrimitiveType type, const PrimitiveParams& in) {
+    PrimitiveParams p;
+    p.size = {0, 0, 0};
+    p.radius = p.height = p.tubeRadius = 0;
+    p.segments = p.rings = 0;
+    const int segments = std::clamp(in.segments, 3, 128);
+    const int rings = std::clamp(in.rings, 2, 128);
+    switch (type) {
+        case PrimitiveType::Box:
+            p.size = {Positive(in.size.x, 1), Positive(in.size.y, 1), Positive(in.size.z, 1)};
+            break;
+        case PrimitiveType::Plane:
+            p.size = {Positive(in.size.x, 1), 0, Positive(in.size.z, 1)};
+            p.segments = std::clamp(in.segments, 1, 128);
+            break;
+        case PrimitiveType::Sphere:
+            p.radius = Positive(in.radius, 0.5f);
+            p.segments = segments;
+            p.rings = rings;
+            break;
+        case PrimitiveType::Cylinder:
+        case PrimitiveType::Cone:
+            p.radius = Positive(in.radius, 0.5f);
+            p.height = Positive(in.height, 1);
+            p.segments = segments;
+            break;
+        case PrimitiveType::Capsule:
+            p.radius = Positive(in.radius, 0.5f);
+            p.height = Positive(in.height, 2);
+            p.segments = segments;
+            p.rings = std::max(rings, 4) / 2 * 2;  // whole hemispheres
+            break;
+        case PrimitiveType::Torus:
+            p.radius = Positive(in.radius, 0.5f);
+            p.tubeRadius = Positive(in.tubeRadius, 0.2f);
+            p.segments = segments;
+            p.rings = std::max(rings, 3);
+            break;
+    }
+    return p;
+}
+
+using Key = std::tuple<int, float, float, float, float, float, float, int, int>;
+Key MakeKey(PrimitiveType type, const PrimitiveParams& p) {
+    return {static_cast<int>(type), p.size.x, p.size.y, p.size.z, p.radius, p.height, p.tubeRadius, p.segments, p.rings};
+}
+
+struct Builder {
+    Mesh& mesh;
+    std::uint32_t Add(Vector3 position, Vector3 normal, Vector2 uv) {
+        mesh.vertices.push_back({position, normal, uv});
+        return static_cast<std::uint32_t>(mesh.vertices.size() - 1);
+    }
+    void Tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) { mesh.indices.insert(mesh.indices.end(), {a, b, c}); }
+    // A (cols + 1) x (rows + 1) block of vertices added row by row from `first`.
+    void Grid(std::uint32_t first, int cols, int rows) {
+        const auto stride = static_cast<std::uint32_t>(cols + 1);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                const std::uint32_t i = first + static_cast<std::uint32_t>(r) * stride + static_cast<std::uint32_t>(c);
+                Tri(i, i + stride, i + 1);
+                Tri(i + 1, i + stride, i + stride + 1);
+            }
+    }
+    void Disc(float y, float radius, int segments, float ny) {
+        const std::uint32_t centre = Add({0, y, 0}, {0, ny, 0}, {0.5f, 0.5f});
+        for (int s = 0; s <= segments; ++s) {
+            const float t = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
+            Add({radius * std::cos(t), y, radius * std::sin(t)}, {0, ny, 0},
+                {0.5f + 0.5f * std::cos(t), 0.5f + 0.5f * std::sin(t)});
+        }
+        for (int s = 0; s < segments; ++s)
+            Tri(centre, centre + 1 + static_cast<std::uint32_t>(s), centre + 2 + static_cast<std::uint32_t>(s));
+    }
+};
+
+void BuildBox(Builder& b, Vector3 size) {
+    const Vector3 h = size * 0.5f;
+    const Vector3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vector3& n : normals) {
+        // Two axes spanning the face.
+        const Vector3 u = std::abs(n.y) > 0.5f ? Vector3{1, 0, 0} : Vector3{0, 1, 0};
+        const Vector3 v = glm::cross(n, u);
+        const std::uint32_t first = static_cast<std::uint32_t>(b.mesh.vertices.size());
+        for (int j = 0; j <= 1; ++j)
+            for (int i = 0; i <= 1; ++i) {
+                const float su = static_cast<float>(i) * 2 - 1, sv = static_cast<float>(j) * 2 - 1;
+                b.Add((n + u * su + v * sv) * h, n, {static_cast<float>(i), static_cast<float>(j)});
+            }
+        b.Grid(first, 1, 1);
+    }
+}
+
+void BuildPlane(Builder& b, Vector3 size, int cells) {
+    const std::uint32_t first = static_cast<std::uint32_t>(b.mesh.vertices.size());
+    for (int r = 0; r <= cells; ++r)
+        for (int c = 0; c <= cells; ++c) {
+            const float u = static_cast<float>(c) / static_cast<float>(cells);
+            const float v = static_cast<float>(r) / static_cast<float>(cells);
+            b.Add({(u - 0.5f) * size.x, 0, (v - 0.5f) * size.z}, {0, 1, 0}, {u, v});
+        }
+    b.Grid(first, cells, cells);
+}
+
+// Latitude rows from the top pole down; `yOffset(row)` lifts rows (the capsule's halves).
+template <class Offset>
+void BuildLatLong(Builder& b, float radius, int segments, const std::vector<float>& phis, Offset yOffset) {
+    const std::uint32_t first = static_cast<std::uint32_t>(b.mesh.vertices.size());
+    const int rows = static_cast<int>(phis.size()) - 1;
+    for (int r = 0; r <= rows; ++r) {
+        const float phi = phis[static_cast<std::size_t>(r)];
+        for (int s = 0; s <= segments; ++s) {
+            const float theta = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
+            const Vector3 n{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+            b.Add(n * radius + Vector3{0, yOffset(r), 0}, n,
+                  {static_cast<float>(s) / static_cast<float>(segments), 1 - static_cast<float>(r) / static_cast<float>(rows)});
+        }
+    }
+    b.Grid(first, segments, rows);
+}
+
+void BuildSphere(Builder& b, const PrimitiveParams& p) {
+    std::vector<float> phis;
+    for (int r = 0; r <= p.rings; ++r) phis.push_back(kPi * static_cast<float>(r) / static_cast<float>(p.rings));
+    BuildLatLong(b, p.radius, p.segments, phis, [](int) { return 0.0f; });
+}
+
+void BuildCapsule(Builder& b, const PrimitiveParams& p) {
+    const int half = p.rings / 2;
+    const float straight = std::max(0.0f, p.height - 2 * p.radius) * 0.5f;
+    std::vector<float> phis;
+    for (int r = 0; r <= half; ++r) phis.push_back(0.5f * kPi * static_cast<float>(r) / static_cast<float>(half));
+    for (int r = 0; r <= half; ++r) phis.push_back(0.5f * kPi * (1 + static_cast<float>(r) / static_cast<float>(half)));
+    BuildLatLong(b, p.radius, p.segments, phis, [&](int row) { return row <= half ? straight : -straight; });
+}
+
+void BuildCylinder(Builder& b, const PrimitiveParams& p, bool cone) {
+    const float h = p.height * 0.5f;
+    const float slope = cone ? p.radius / p.height : 0;
+    const std::uint32_t first = static_cast<std::uint32_t>(b.mesh.vertices.size());
+    for (int r = 0; r <= 1; ++r) {
+        const float y = r == 0 ? h : -h;
+        const float radius = cone && r == 0 ? 0 : p.radius;
+        for (int s = 0; s <= p.segments; ++s) {
+            const float t = 2 * kPi * static_cast<float>(s) / static_cast<float>(p.segments);
+            const Vector3 n = glm::normalize(Vector3{std::cos(t), slope, std::sin(t)});
+            b.Add({radius * std::cos(t), y, radius * std::sin(t)}, n,
+                  {static_cast<float>(s) / static_cast<float>(p.segments), r == 0 ? 1.0f : 0.0f});
+        }
+    }
+    b.Grid(first, p.segments, 1);
+    if (!cone) b.Disc(h, p.radius, p.segments, 1);
+    b.Disc(-h, p.radius, p.segments, -1);
+}
+
+void BuildTorus(Builder& b, const PrimitiveParams& p) {
+    const std::uint32_t first = static_cast<std::uint32_t>(b.mesh.vertices.size());
+    for (int j = 0; j <= p.rings; ++j) {
+        const float v = 2 * kPi * static_cast<float>(j) / static_cast<float>(p.rings);
+        for (int i = 0; i <= p.segments; ++i) {
+            const float u = 2 * kPi * static_cast<float>(i) / static_cast<float>(p.segments);
+            const Vector3 n{std::cos(v) * std::cos(u), std::sin(v), std::cos(v) * std::sin(u)};
+            const Vector3 centre{p.radius * std::cos(u), 0, p.radius * std::sin(u)};
+            b.Add(centre + n * p.tubeRadius, n,
+                  {static_cast<float>(i) / static_cast<float>(p.segments), static_cast<float>(j) / static_cast<float>(p.rings)});
+        }
+    }
+    b.Grid(first, p.segments, p.rings);
+}
+
+// The generators above only get the normals right by construction; this pass makes every
+// triangle wind outward to match them and drops the zero-area ones at poles and apexes.
+void OrientAndClean(Mesh& mesh) {
+    std::vector<std::uint32_t> kept;
+    kept.reserve(mesh.indices.size());
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        std::uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+        const MeshVertex &va = mesh.vertices[a], &vb = mesh.vertices[b], &vc = mesh.vertices[c];
+        const Vector3 n = glm::cross(vb.position - va.position, vc.position - va.position);
+        if (glm::dot(n, n) < 1e-14f) continue;
+        if (glm::dot(n, va.normal + vb.normal + vc.normal) < 0) std::swap(b, c);
+        kept.insert(kept.end(), {a, b, c});
+    }
+    mesh.indices.swap(kept);
+}
+
+std::shared_ptr<const Mesh> Build(PrimitiveType type, const PrimitiveParams& p) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = std::string(Mesh::PrimitiveTypeName(type));
+    Builder b{*mesh};
+    switch (type) {
+        case PrimitiveType::Box: BuildBox(b, p.size); break;
+        case PrimitiveType::Plane: BuildPlane(b, p.size, p.segments); break;
+        case PrimitiveType::Sphere: BuildSphere(b, p); break;
+        case PrimitiveType::Capsule: BuildCapsule(b, p); break;
+        case PrimitiveType::Cylinder: BuildCylinder(b, p, false); break;
+        case PrimitiveType::Cone: BuildCylinder(b, p, true); break;
+        case PrimitiveType::Torus: BuildTorus(b, p); break;
+    }
+    OrientAndClean(*mesh);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+struct Cache {
+    std::mutex mutex;
+    std::map<Key, std::shared_ptr<const Mesh>> meshes;
+};
+Cache& TheCache() {
+    static Cache cache;
+    return cache;
+}
+
+}  // namespace
+
+void Mesh::RecalculateBounds() {
+    if (vertices.empty()) {
+        boundsMin = boundsMax = {0, 0, 0};
+        return;
+    }
+    boundsMin = boundsMax = vertices.front().position;
+    for (const MeshVertex& v : vertices) {
+        boundsMin = glm::min(boundsMin, v.position);
+        boundsMax = glm::max(boundsMax, v.position);
+    }
+}
+
+std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type, const PrimitiveParams& params) {
+    const PrimitiveParams p = Normalise(type, params);
+    const Key key = MakeKey(type, p);
+    Cache& cache = TheCache();
+    std::lock_guard lock(cache.mutex);
+    auto& slot = cache.meshes[key];
+    if (!slot) slot = Build(type, p);
+    return slot;
+}
+
+std::size_t Mesh::PrimitiveCacheSize() {
+    Cache& cache = TheCache();
+    std::lock_guard lock(cache.mutex);
+    return cache.meshes.size();
+}
+
+bool Mesh::ParsePrimitiveType(std::string_view name, PrimitiveType& out) {
+    for (const NamedType& t : kTypes)
+        if (t.name == name) {
+            out = t.type;
+            return true;
+        }
+    return false;
+}
+
+std::string_view Mesh::PrimitiveTypeName(PrimitiveType type) {
+    for (const NamedType& t : kTypes)
+        if (t.type == type) return t.name;
+    return "?";
+}
+
+bool Mesh::PrimitiveFromJson(std::string_view json, std::shared_ptr<const Mesh>& out, std::string& error) {
+    using Json = nlohmann::json;
+    const Json root = Json::parse(json.begin(), json.end(), nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        error = "mesh: expected a JSON object";
+        return false;
+    }
+    PrimitiveType type{};
+    PrimitiveParams p;
+    bool haveType = false;
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        const std::string& key = it.key();
+        const auto number = [&](float& field) {
+            if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() <= 0) {
+                error = "mesh." + key + ": expected a positive number";
+                return false;
+            }
+            field = it->get<float>();
+            return true;
+        };
+        const auto whole = [&](int& field) {
+            if (!it->is_number_integer()) {
+                error = "mesh." + key + ": expected a whole number";
+                return false;
+            }
+            field = static_cast<int>(std::clamp<long long>(it->get<long long>(), 0, 1024));
+            return true;
+        };
+        bool ok = true;
+        if (key == "primitive") {
+            if (!it->is_string() || !ParsePrimitiveType(it->get<std::string>(), type)) {
+                error = "mesh.primitive: expected one of box, cylinder, cone, sphere, torus, capsule, plane";
+                return false;
+            }
+            haveType = true;
+        } else if (key == "size") {
+            if (!it->is_array() || it->size() != 3) {
+                error = "mesh.size: expected [x, y, z]";
+                return false;
+            }
+            for (std::size_t i = 0; i < 3; ++i) {
+                const Json& v = (*it)[i];
+                if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() <= 0) {
+                    error = "mesh.size: expected three positive numbers";
+                    return false;
+                }
+                p.size[static_cast<int>(i)] = v.get<float>();
+            }
+        } else if (key == "radius") ok = number(p.radius);
+        else if (key == "height") ok = number(p.height);
+        else if (key == "tubeRadius") ok = number(p.tubeRadius);
+        else if (key == "segments") ok = whole(p.segments);
+        else if (key == "rings") ok = whole(p.rings);
+        else {
+            error = "mesh: unknown field \"" + key + "\"";
+            return false;
+        }
+        if (!ok) return false;
+    }
+    if (!haveType) {
+        error = "mesh.primitive: missing";
+        return false;
+    }
+    out = Primitive(type, p);
+    return true;
+}
+
+}  // namespace platform

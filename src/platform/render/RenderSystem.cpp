@@ -1,0 +1,164 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/Shader.h"
+
+namespace platform {
+namespace {
+constexpr std::uint32_t kCurveX = Shader::PropertyToID("_CurveStrengthX");
+constexpr std::uint32_t kCurveY = Shader::PropertyToID("_CurveStrengthY");
+constexpr std::uint32_t kBlinking = Shader::PropertyToID("_BlinkingValue");
+
+template <class T>
+void AddUnique(std::vector<Ref<T>>& list, T* item) {
+    for (const auto& r : list)
+        if (r.get() == item) return;
+    list.emplace_back(item);
+}
+template <class T>
+void RemoveItem(std::vector<Ref<T>>& list, T* item) {
+    std::erase_if(list, [item](const Ref<T>& r) { return !r || r.get() == item; });
+}
+
+RenderSettings& Fallback() {
+    static RenderSettings settings;
+    return settings;
+}
+}  // namespace
+
+RenderSettings& RenderSettings::Of(Scene& scene) { return RenderSystem::For(scene).settings; }
+
+RenderSettings& RenderSettings::Current() {
+    if (Scene* scene = Scene::current()) return Of(*scene);
+    Log::Error("RenderSettings used with no scene; the change goes nowhere.");
+    return Fallback();
+}
+
+const DrawItem* RenderFrame::Find(const MeshRenderer* renderer) const {
+    for (const DrawItem& d : draws)
+        if (d.renderer.get() == renderer) return &d;
+    return nullptr;
+}
+
+std::size_t RenderFrame::CountOf(const MeshRenderer* renderer) const {
+    return static_cast<std::size_t>(
+        std::count_if(draws.begin(), draws.end(), [renderer](const DrawItem& d) { return d.renderer.get() == renderer; }));
+}
+
+const ParticleBatch* RenderFrame::Find(const ParticleSystem* system) const {
+    for (const ParticleBatch& b : particles)
+        if (b.system.get() == system) return &b;
+    return nullptr;
+}
+
+const CameraView* RenderFrame::mainCamera() const {
+    for (const CameraView& c : cameras)
+        if (c.isMain) return &c;
+    return cameras.empty() ? nullptr : &cameras.front();
+}
+
+void RenderFrame::Clear() {
+    cameras.clear();
+    draws.clear();
+    particles.clear();
+    particleVertices.clear();
+}
+
+RenderSystem& RenderSystem::For(Scene& scene) {
+    if (auto* s = scene.GetSystem<RenderSystem>()) return *s;
+    return *scene.AddSystem(std::make_unique<RenderSystem>());
+}
+
+void RenderSystem::Add(MeshRenderer* renderer) { AddUnique(m_Renderers, renderer); }
+void RenderSystem::Remove(MeshRenderer* renderer) { RemoveItem(m_Renderers, renderer); }
+void RenderSystem::Add(ParticleSystem* system) { AddUnique(m_Particles, system); }
+void RenderSystem::Remove(ParticleSystem* system) { RemoveItem(m_Particles, system); }
+
+void RenderSystem::Render(Scene& scene) {
+    m_ParticleScratch.assign(m_Particles.begin(), m_Particles.end());
+    for (const auto& ref : m_ParticleScratch) {
+        ParticleSystem* ps = ref.get();
+        if (!ps || !ps->isActiveAndEnabled()) continue;
+        ps->Simulate(ps->main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+    }
+    Record(scene);
+    RenderBackend::Active().DrawFrame(m_Frame);
+}
+
+void RenderSystem::Record(Scene& scene) {
+    std::erase_if(m_Renderers, [](const Ref<MeshRenderer>& r) { return !r; });
+    std::erase_if(m_Particles, [](const Ref<ParticleSystem>& r) { return !r; });
+
+    RenderFrame& f = m_Frame;
+    f.Clear();
+    f.frameCount = Time::frameCount();
+    f.width = Input::screenWidth();
+    f.height = Input::screenHeight();
+    f.settings = settings;
+    f.curveStrengthX = Shader::GetGlobalFloat(kCurveX);
+    f.curveStrengthY = Shader::GetGlobalFloat(kCurveY);
+    f.blinkingValue = Shader::GetGlobalFloat(kBlinking);
+
+    const Camera* mainCamera = Camera::main();
+    for (int i = 0, n = Camera::allCamerasCount(); i < n; ++i) {
+        Camera* c = Camera::GetCamera(i);
+        // Cameras of other scenes (an additive shop scene) are that scene's to record.
+        if (!c || !c->isActiveAndEnabled() || &c->gameObject().scene() != &scene) continue;
+        CameraView v;
+        v.camera = c;
+        v.worldToCamera = c->worldToCameraMatrix();
+        v.projection = c->projectionMatrix();
+        v.position = c->transform().position();
+        v.backgroundColor = c->backgroundColor;
+        v.clearFlags = c->clearFlags;
+        v.cullingMask = c->cullingMask;
+        v.depth = c->depth;
+        v.isMain = c == mainCamera;
+        f.cameras.push_back(v);
+    }
+    // Insertion sort: a handful of cameras, stable, and unlike stable_sort it never allocates.
+    for (std::size_t i = 1; i < f.cameras.size(); ++i)
+        for (std::size_t j = i; j > 0 && f.cameras[j].depth < f.cameras[j - 1].depth; --j)
+            std::swap(f.cameras[j], f.cameras[j - 1]);
+
+    for (const auto& ref : m_Renderers) {
+        MeshRenderer* r = ref.get();
+        if (!r->isActiveAndEnabled() || !r->mesh) continue;
+        DrawItem d;
+        d.renderer = r;
+        d.mesh = r->mesh;
+        for (const MaterialPtr& m : r->sharedMaterials) {
+            if (!m) continue;
+            if (d.materialCount == DrawItem::kMaxMaterials) break;
+            d.materials[static_cast<std::size_t>(d.materialCount++)] = m;
+        }
+        d.localToWorld = r->transform().localToWorldMatrix();
+        d.layer = r->layer();
+        f.draws.push_back(std::move(d));
+    }
+
+    for (const auto& ref : m_Particles) {
+        ParticleSystem* ps = ref.get();
+        if (!ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
+        ParticleBatch b;
+        b.system = ps;
+        b.material = ps->material;
+        b.layer = ps->gameObject().layer;
+        b.first = f.particleVertices.size();
+        for (const Particle& p : ps->particles())
+            f.particleVertices.push_back({ps->WorldPosition(p), ps->CurrentSize(p), ps->CurrentColor(p)});
+        b.count = f.particleVertices.size() - b.first;
+        f.particles.push_back(std::move(b));
+    }
+}
+
+}  // namespace platform
