@@ -63,10 +63,10 @@ int RunApp(int argc, char** argv) {
     app.add_option("--cache-dir", g.cacheDir, "Folder for temporary files")->type_name("DIR");
     app.add_option("--content-dir", g.contentDir, "Folder of the game's content")->type_name("DIR");
     app.add_option("--seed", g.seed, "Seed of the random generator")->type_name("N");
-    app.add_option("--frames", g.play.frames, "Quit after this many frames")
+    app.add_option("--frames", g.play.frames,
+                   "Quit after this many frames (default: when the player quits; 300 headless)")
         ->type_name("N")
-        ->check(WholeNumberAtLeastZero())
-        ->capture_default_str();
+        ->check(WholeNumberAtLeastZero());
     app.add_option("--screenshot", g.play.screenshot, "Capture the last frame to this PNG file")->type_name("FILE");
     app.add_flag("--headless", g.play.headless, "Run without a window");
 

@@ -9,7 +9,7 @@
 namespace crumblewick {
 
 struct PlayOptions {
-    int frames = 300;
+    int frames = -1;  // until the player quits in a window; a fixed stretch headless
     std::string screenshot;
     bool headless = false;
 };

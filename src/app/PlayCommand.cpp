@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <string>
 
 #include "app/Commands.h"
 #include "flow/GameManager.h"
@@ -7,32 +8,94 @@
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/render/ScreenCapture.h"
+
+#if defined(CW_WINDOWED) && CW_WINDOWED
+#include "platform/backend/sdl/SdlBackend.h"
+#endif
 
 namespace crumblewick {
 
-int RunGame(const PlayOptions& options) {
-    // Said plainly on stdout, --headless or not, so nobody waits for a window that never opens.
-    std::puts("No windowed client yet: running headless.");
-    std::fflush(stdout);
-    if (!options.screenshot.empty())
-        platform::Log::Warning("A headless run draws nothing, so no screenshot is taken.");
+namespace {
 
-    platform::Time::Reset();
-    platform::Time::SetTargetFrameRate(30);
+// A run without --frames: headless it must still end, a window plays until the player quits.
+constexpr int kDefaultHeadlessFrames = 300;
+
+void BuildGameScene(platform::Scene& scene) {
+    // The manager is configured while inactive so that enabling it is the game's entry point.
+    platform::GameObject* managerObject = scene.CreateObject("GameManager");
+    managerObject->SetActive(false);
+    managerObject->AddComponent<game::GameManager>();
+    managerObject->SetActive(true);
+}
+
+// Said plainly on stdout, so nobody waits for a window that never opens.
+void Say(const char* line) {
+    std::puts(line);
+    std::fflush(stdout);
+}
+
+int RunHeadless(const PlayOptions& options) {
+    int exitCode = 0;
     {
         platform::Scene scene;
-        // The manager is configured while inactive so that enabling it is the game's entry point.
-        platform::GameObject* managerObject = scene.CreateObject("GameManager");
-        managerObject->SetActive(false);
-        managerObject->AddComponent<game::GameManager>();
-        managerObject->SetActive(true);
-
+        BuildGameScene(scene);
         platform::HeadlessBackend backend;
-        backend.Step(scene, options.frames);
+        const int frames = options.frames >= 0 ? options.frames : kDefaultHeadlessFrames;
+        for (int i = 0; i < frames; ++i) backend.Step(scene);
+        if (!options.screenshot.empty()) {
+            // No GPU here: the picture is the render model's preview of the last frame.
+            std::string error;
+            if (platform::ScreenCapture::CaptureScreenshot(options.screenshot, error)) {
+                platform::Log::Info(platform::Log::Format("Screenshot written to {0}.", options.screenshot));
+            } else {
+                platform::Log::Error(platform::Log::Format("The screenshot {0} was not written: {1}.", options.screenshot, error));
+                exitCode = 1;
+            }
+        }
         scene.SendApplicationQuit();
     }
+    return exitCode;
+}
+
+#if defined(CW_WINDOWED) && CW_WINDOWED
+// True when the game played in its window; false, with the reason logged, when none could be made.
+bool RunWindowed(const PlayOptions& options, int& exitCode) {
+    platform::SdlBackend window;
+    std::string error;
+    if (!window.Open(platform::WindowSettings{}, error)) {
+        platform::Log::Warning("The game window could not be opened: " + error + ".");
+        return false;
+    }
+    {
+        platform::Scene scene;
+        BuildGameScene(scene);
+        platform::WindowRunOptions run;
+        run.frames = options.frames;
+        run.screenshot = options.screenshot;
+        exitCode = window.Run(scene, run);
+    }
+    window.Close();
+    return true;
+}
+#endif
+
+}  // namespace
+
+int RunGame(const PlayOptions& options) {
+    platform::Time::Reset();
+    platform::Time::SetTargetFrameRate(30);
+    int exitCode = 0;
+    bool played = false;
+#if defined(CW_WINDOWED) && CW_WINDOWED
+    if (!options.headless && platform::SdlBackend::DisplayConfigured()) played = RunWindowed(options, exitCode);
+#endif
+    if (!played) {
+        Say(options.headless ? "Running headless." : "No display found: running headless.");
+        exitCode = RunHeadless(options);
+    }
     platform::Routines::Clear();
-    return 0;
+    return exitCode;
 }
 
 }  // namespace crumblewick

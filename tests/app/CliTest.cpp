@@ -64,7 +64,9 @@ protected:
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string_view entry(*e);
-            if (entry.starts_with("HOME=") || entry.starts_with("XDG_DATA_HOME=") || entry.starts_with("XDG_CACHE_HOME="))
+            // No display either: a test must never open a window on a developer's desktop.
+            if (entry.starts_with("HOME=") || entry.starts_with("XDG_DATA_HOME=") || entry.starts_with("XDG_CACHE_HOME=") ||
+                entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY="))
                 continue;
             env.emplace_back(entry);
         }
@@ -254,7 +256,7 @@ TEST_F(CliFixture, WithoutASubcommandTheGameRunsHeadlessAndReportsTheQuit) {
         const Outcome ran = Run(args);
 
         ASSERT_EQ(ran.exitCode, 0) << ran.err;
-        EXPECT_EQ(ran.out, "No windowed client yet: running headless.\n");
+        EXPECT_EQ(ran.out, headless ? "Running headless.\n" : "No display found: running headless.\n");
         EXPECT_TRUE(fs::is_regular_file(data.path / "QT4417Save.ogs"));
         std::ifstream analytics(data.path / "analytics.jsonl");
         std::string line, last;
