@@ -3,13 +3,16 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <iostream>
 #include <cstdint>
 #include <system_error>
 #include <optional>
 #include <string>
 
 #include "app/Commands.h"
+#include "flow/GameTypes.h"
 #include "platform/Files.h"
+#include "platform/content/Content.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 
@@ -84,6 +87,13 @@ int RunApp(int argc, char** argv) {
     check->fallthrough();
     check->add_option("FILE", checkFile, "The save file to check")->type_name("FILE")->required();
 
+    CLI::App* content = app.add_subcommand("content", "Content tools");
+    content->fallthrough();
+    content->require_subcommand(1);
+    CLI::App* contentCheck =
+        content->add_subcommand("check", "Load every asset of the content folder and report what is wrong");
+    contentCheck->fallthrough();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -91,6 +101,10 @@ int RunApp(int argc, char** argv) {
     }
 
     ApplyGlobals(g);
+    // Content may name any registered type, so registration comes before anything loads.
+    game::RegisterGameTypes();
+    if (contentCheck->parsed()) return platform::Content::PrintCheck(ContentDir(), std::cout);
+    platform::Content::SetRoot(ContentDir());
     if (show->parsed()) {
         std::optional<std::filesystem::path> file;
         if (showFile) file = *showFile;

@@ -7,6 +7,7 @@
 #include "platform/Routine.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/render/ScreenCapture.h"
 
@@ -42,7 +43,7 @@ int RunHeadless(const PlayOptions& options) {
         BuildGameScene(scene);
         platform::HeadlessBackend backend;
         const int frames = options.frames >= 0 ? options.frames : kDefaultHeadlessFrames;
-        for (int i = 0; i < frames; ++i) backend.Step(scene);
+        for (int i = 0; i < frames && !platform::SceneManager::quitRequested(); ++i) backend.Step(scene);
         if (!options.screenshot.empty()) {
             // No GPU here: the picture is the render model's preview of the last frame.
             std::string error;
@@ -73,6 +74,7 @@ bool RunWindowed(const PlayOptions& options, int& exitCode) {
         platform::WindowRunOptions run;
         run.frames = options.frames;
         run.screenshot = options.screenshot;
+        run.quitRequested = [] { return platform::SceneManager::quitRequested(); };
         exitCode = window.Run(scene, run);
     }
     window.Close();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <set>
@@ -283,4 +284,28 @@ TEST_F(CliFixture, BadArgumentsFailWithAMessage) {
 TEST(CliContentDir, ABuildTreeReadsTheSourceContentUntilToldOtherwise) {
     // The test program sits in the build tree, where no installed share/ folder is beside it.
     EXPECT_EQ(crumblewick::ContentDir(), fs::path(CW_SOURCE_CONTENT_DIR));
+}
+
+TEST_F(CliFixture, ContentCheckPassesTheShippedContentAndNamesABrokenField) {
+    const Outcome good = Run({"content", "check"});
+    EXPECT_EQ(good.exitCode, 0) << good.out << good.err;
+    EXPECT_NE(good.out.find("characters: 3"), std::string::npos) << good.out;
+
+    TempDir copy;
+    fs::copy(CW_SOURCE_CONTENT_DIR, copy.path / "content", fs::copy_options::recursive);
+    const fs::path donut = copy.path / "content" / "characters" / "donut.json";
+    std::ifstream in(donut);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string field = "\"characterName\": \"Donut\"";
+    const auto at = text.find(field);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, field.size(), "\"characterName\": 5");
+    std::ofstream(donut) << text;
+
+    const Outcome bad = Run({"content", "check", "--content-dir", (copy.path / "content").string()});
+    EXPECT_NE(bad.exitCode, 0);
+    EXPECT_NE((bad.out + bad.err).find("characters/donut.json: components[0].characterName: expected string"),
+              std::string::npos)
+        << bad.out << bad.err;
 }

@@ -1,0 +1,16 @@
+#include "flow/GameTypes.h"
+
+#include "character/CharacterTypes.h"
+#include "platform/content/Reflection.h"
+
+namespace game {
+
+void RegisterGameTypes() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    platform::RegisterEngineTypes();
+    RegisterCharacterTypes();
+}
+
+}  // namespace game

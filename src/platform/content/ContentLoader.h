@@ -1,0 +1,121 @@
+#pragma once
+// Private to the engine: reading content JSON into registered types. Game code never sees this.
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/content/Content.h"
+#include "platform/content/Reflection.h"
+
+namespace platform {
+
+using Json = nlohmann::json;
+
+// One asset the catalogue has loaded, with the references it holds on others.
+struct LoadedAsset {
+    std::string key;
+    AssetEntry entry;
+    std::string display;  // file as shown in errors
+    int refs = 0;
+    Json doc;  // templates: kept to build instances
+    Ref<GameObject> prototype;
+    std::unique_ptr<Object> data;
+    std::shared_ptr<const void> asset;
+    std::type_index assetType = typeid(void);
+    std::vector<std::string> held;
+
+    Object* object() const { return prototype ? static_cast<Object*>(prototype.get()) : data.get(); }
+};
+
+// Reads a JSON file of the content folder; false with an error naming the file on failure.
+bool ReadJsonFile(const std::filesystem::path& path, const std::string& display, Json& out, std::vector<ContentError>& errors);
+
+// What the builder needs from the catalogue: other assets by key.
+struct ContentServices {
+    // Loads an asset and holds one reference on it for the thing being built.
+    std::function<LoadedAsset*(const std::string& key, std::vector<ContentError>& errors)> load;
+    // Builds another template's tree under a parent (a nested template node).
+    // The root comes back inactive; `active` receives the flag its content gives it.
+    std::function<GameObject*(const std::string& key, Transform* parent, bool& active, std::vector<ContentError>& errors)>
+        instantiate;
+    std::function<bool(const std::string& key)> exists;
+    std::map<std::string, int>* componentCounts = nullptr;
+};
+
+// Builds object trees and data assets from content, collecting every error instead of stopping
+// at the first, so one check run shows all that is wrong with a file.
+class ContentBuilder {
+public:
+    ContentBuilder(Scene& scene, std::string display, ContentServices services, std::vector<ContentError>& errors,
+                   std::vector<std::string>& held);
+
+    // A template: the root is created inactive under `parent` and named `rootName`; children
+    // take their own active flags. `rootActive` receives the root's flag from content.
+    GameObject* BuildTemplate(const Json& doc, Transform* parent, const std::string& rootName, bool& rootActive);
+    // A scene: { "objects": [ ... ] }, every root created inactive.
+    bool BuildScene(const Json& doc, std::vector<GameObject*>& roots, std::vector<bool>& active,
+                    std::vector<bool>& persistent);
+    // A data asset: { "type": "ThemeData", fields... }.
+    std::unique_ptr<Object> BuildData(const Json& doc);
+
+    bool ok() const { return m_Errors.size() == m_ErrorsAtStart; }
+
+private:
+    struct Scope {
+        GameObject* root = nullptr;
+        const std::vector<GameObject*>* roots = nullptr;
+        bool allowPaths = true;
+    };
+    struct PendingRef {
+        void* field;
+        const ValueType* type;
+        std::string text;
+        std::string path;
+        Scope scope;
+    };
+    struct PendingBind {
+        void* field;
+        const ValueType* type;
+        Json binding;
+        std::string path;
+        Scope scope;
+        std::string ownerDescription;
+    };
+    struct PendingSetter {
+        const FieldInfo* field;
+        void* owner;
+        std::shared_ptr<void> value;
+    };
+
+    GameObject* BuildNode(const Json& node, Transform* parent, const std::string& path, Scope scope, bool isRoot,
+                          const std::string& rootName, bool& active, bool* persistent);
+    void ReadComponent(const Json& c, GameObject& go, const std::string& path, Scope scope,
+                       std::vector<Component*>& added);
+    void ReadFields(const Json& obj, const TypeInfo& type, void* owner, const std::string& path, Scope scope,
+                    bool skipReserved);
+    void ReadValue(const Json& v, const ValueType& type, void* dst, const std::string& path, Scope scope);
+    void ResolvePending();
+    Object* ResolvePath(const std::string& text, const std::string& path, Scope scope);
+    void Error(const std::string& path, std::string message);
+
+    Scene& m_Scene;
+    std::string m_Display;
+    ContentServices m_Services;
+    std::vector<ContentError>& m_Errors;
+    std::vector<std::string>& m_Held;
+    std::size_t m_ErrorsAtStart;
+    std::vector<PendingRef> m_Refs;
+    std::vector<PendingBind> m_Binds;
+    std::vector<PendingSetter> m_Setters;
+    std::vector<GameObject*> m_SceneRoots;
+};
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+#pragma once
+// Shared by the catalogue and property tests: a fresh data folder and profile, the game's
+// catalogue types registered, and a scene whose asset catalogue reads either the shipped content
+// or the small fixture catalogue next to these tests.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "character/CharacterDatabase.h"
+#include "flow/GameTypes.h"
+#include "character/ThemeDatabase.h"
+#include "platform/Log.h"
+#include "platform/Routine.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+#include "platform/assets/Assets.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/content/Content.h"
+#include "platform/content/Reflection.h"
+#include "platform/services/Analytics.h"
+#include "powerups/ConsumableDatabase.h"
+#include "profile/PlayerData.h"
+#include "profile/ProfileTestSupport.h"
+
+namespace cwtest {
+
+inline std::filesystem::path CatalogueFixtureDir() {
+    return std::filesystem::path(__FILE__).parent_path() / "fixtures" / "catalogue";
+}
+
+class CharacterFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Time::Reset();
+        platform::Routines::Clear();
+        ResetCatalogues();
+        platform::Analytics::SetFileOutput(false);
+        platform::Analytics::ClearMemory();
+        platform::Log::SetConsoleEnabled(false);
+        platform::RegisterEngineTypes();
+        game::RegisterGameTypes();
+        scene = std::make_unique<platform::Scene>();
+    }
+    void TearDown() override {
+        platform::Routines::Clear();
+        ResetCatalogues();
+        scene.reset();
+        platform::Log::SetConsoleEnabled(true);
+    }
+
+    static void ResetCatalogues() {
+        game::PlayerData::ResetInstanceForTests();
+        game::CharacterDatabase::ResetForTests();
+        game::ThemeDatabase::ResetForTests();
+        game::ConsumableDatabase::ResetForTests();
+    }
+
+    // The scene's catalogue over the fixture folder instead of the shipped content.
+    platform::AssetCatalogue& UseFixtureCatalogue() {
+        return *scene->AddSystem(std::make_unique<platform::AssetCatalogue>(
+            *scene, platform::AssetIndex::Load(CatalogueFixtureDir())));
+    }
+    // The profile; creating it starts both catalogue loads, as start-up does.
+    game::PlayerData& CreateProfile() {
+        game::PlayerData::Create();
+        return *game::PlayerData::instance();
+    }
+    bool StepUntilLoaded(int maxFrames = 60) {
+        return backend.StepUntil(
+            *scene, [] { return game::CharacterDatabase::loaded() && game::ThemeDatabase::loaded(); }, maxFrames);
+    }
+    // A new instance of a template through the catalogue, as the menu makes one.
+    platform::GameObject* Instantiate(std::string_view key) {
+        const platform::AsyncOperation op = platform::Assets::InstantiateAsync(key);
+        backend.StepUntil(*scene, [&] { return op.isDone(); }, 30);
+        return op.gameObject();
+    }
+
+    TempDataDir dir;
+    std::unique_ptr<platform::Scene> scene;
+    platform::HeadlessBackend backend;
+};
+
+}  // namespace cwtest
