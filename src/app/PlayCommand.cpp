@@ -10,6 +10,7 @@
 #include "platform/assets/SceneManager.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/render/ScreenCapture.h"
+#include "platform/services/Application.h"
 
 #if defined(CW_WINDOWED) && CW_WINDOWED
 #include "platform/backend/sdl/SdlBackend.h"
@@ -37,6 +38,8 @@ void Say(const char* line) {
 }
 
 int RunHeadless(const PlayOptions& options) {
+    // Nobody is watching a headless run: links are recorded, never handed to a browser.
+    platform::Application::SetTestMode(true);
     int exitCode = 0;
     {
         platform::Scene scene;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/Log.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/Scene.h"
 #include "platform/services/GamesService.h"
 
@@ -52,6 +53,8 @@ void GameServices::Awake() {
         return;
     }
     s_Instance = this;
+    // The reporter outlives the scene that made it, so later loads meet it and stand down.
+    platform::SceneManager::DontDestroyOnLoad(&gameObject());
 }
 
 void GameServices::UnlockOnce(std::string_view internalName) {

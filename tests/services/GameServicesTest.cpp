@@ -1,6 +1,8 @@
 // The achievements reporter and the local games service behind it.
 #include <gtest/gtest.h>
 
+#include "platform/assets/SceneManager.h"
+
 #include "platform/Scene.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "profile/ProfileTestSupport.h"
@@ -94,6 +96,8 @@ TEST_F(GameServicesReporter, ASecondReporterLeavesTheFirstAsInstance) {
     backend.Step(scene);
     EXPECT_FALSE(second);
     EXPECT_EQ(GameServices::instance(), first);
+    // The survivor is kept through scene loads.
+    EXPECT_TRUE(platform::SceneManager::For(scene).IsPersistent(&first->gameObject()));
 }
 
 TEST_F(GameServicesReporter, EveryScoreIsSubmittedEvenZero) {
