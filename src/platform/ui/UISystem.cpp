@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Input.h"
+#include "platform/services/AdNetwork.h"
 #include "platform/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -193,8 +194,15 @@ Graphic* UISystem::Raycast(Vector2 screenPoint) {
 void UISystem::AfterRoutines(Scene&) {
     Walk(Pass::Frame);
     if (InputField* f = m_Focused.get(); !f || !f->IsInteractable()) DropFocus();
+    // A full-screen advert covers every widget: its taps belong to the card, and a press that
+    // was under way when it opened is called off rather than clicking behind it.
+    const bool covered = AdScreen::showing();
     for (int i = 0; i < Input::touchCount(); ++i) {
         const Touch t = Input::GetTouch(i);
+        if (covered) {
+            PointerUp(t.fingerId, t.position, true);
+            continue;
+        }
         switch (t.phase) {
             case TouchPhase::Began: PointerDown(t.fingerId, t.position); break;
             case TouchPhase::Moved:

@@ -3,6 +3,9 @@
 
 #include "UITestSupport.h"
 #include "platform/Log.h"
+#include "platform/services/AdNetwork.h"
+#include "platform/services/AdSettings.h"
+#include "platform/services/Advertisement.h"
 
 using namespace uitest;
 
@@ -138,4 +141,28 @@ TEST_F(UIFixture, UIInputHandlersMayHideOrDestroyTheirOwnButton) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "The target of the handler Target.Open no longer exists."));
     backend.Step(scene, 3);
     EXPECT_EQ(scene.Find("Close"), nullptr);
+}
+
+TEST_F(UIFixture, UIInputAFullScreenAdvertTakesTheTapsMeantForWidgetsBelow) {
+    Button* button = MakeButton("Run", canvas, {0, -600}, {400, 160}, nullptr);
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+
+    platform::AdNetwork::Reset();
+    platform::AdNetwork::SetDefaultScript(platform::AdScript().ReadyAfter(0.0f));
+    platform::Advertisement::Initialize(platform::kAdSettings.gameId, true);
+    ASSERT_TRUE(backend.StepUntil(scene, [] { return platform::Advertisement::IsReady("coinVideo"); }, 120));
+    platform::Advertisement::Show("coinVideo");
+    ASSERT_TRUE(backend.StepUntil(scene, [] { return platform::AdScreen::showing(); }, 30));
+
+    backend.ScriptTap(CenterOf(*button));
+    backend.Step(scene, 4);
+    EXPECT_EQ(clicks, 0);
+
+    platform::AdScreen::Finish();
+    ASSERT_TRUE(backend.StepUntil(scene, [] { return !platform::AdScreen::showing(); }, 30));
+    backend.ScriptTap(CenterOf(*button));
+    backend.Step(scene, 4);
+    EXPECT_EQ(clicks, 1);
+    platform::AdNetwork::Reset();
 }
