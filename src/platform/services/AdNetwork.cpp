@@ -96,6 +96,11 @@ bool AdScreen::Finish() {
     return true;
 }
 
+void AdScreen::CopyBanners(std::vector<BannerInfo>& out) {
+    out.clear();
+    for (const auto& [key, info] : State().banners) out.push_back(info);
+}
+
 std::vector<BannerInfo> AdScreen::banners() {
     std::vector<BannerInfo> out;
     for (const auto& [key, info] : State().banners) out.push_back(info);

@@ -80,6 +80,8 @@ public:
     static bool Finish();
     // Banners that are loaded and showing, in the order they appeared.
     static std::vector<BannerInfo> banners();
+    // The same into a caller's buffer, so a renderer asking every frame allocates nothing.
+    static void CopyBanners(std::vector<BannerInfo>& out);
 };
 
 class AdNetwork {

@@ -170,6 +170,7 @@ struct UiRenderer::Impl final : UiFontSet, UiSpriteResolver {
     UiAdOverlay ad;
     std::vector<UIDrawItem> items;
     std::vector<UIDrawItem> overlay;
+    std::vector<BannerInfo> bannerScratch;  // reused each frame
     RenderStats stats;
 
     // UiFontSet
@@ -400,7 +401,8 @@ void UiRenderer::Render(Scene& scene, int drawableWidth, int drawableHeight) {
     const float scale = sw > 0 ? static_cast<float>(drawableWidth) / sw : 1.0f;
     m->ad.HandleTouches(sw, sh);
     const AdScreenState& ad = AdScreen::state();
-    m->ad.Build(ad, AdScreen::banners(), sw, sh, m->overlay);
+    AdScreen::CopyBanners(m->bannerScratch);
+    m->ad.Build(ad, m->bannerScratch, sw, sh, m->overlay);
     m->DrawLists(m->items, &m->overlay, scale, drawableWidth, drawableHeight);
 }
 
