@@ -72,6 +72,8 @@ int RunApp(int argc, char** argv) {
         ->check(WholeNumberAtLeastZero());
     app.add_option("--screenshot", g.play.screenshot, "Capture the last frame to this PNG file")->type_name("FILE");
     app.add_flag("--headless", g.play.headless, "Run without a window");
+    app.add_option("--scene", g.play.scene, "Open this scene of the content folder instead of the game (e.g. showcase)")
+        ->type_name("NAME");
 
     CLI::App* save = app.add_subcommand("save", "Save-file tools");
     save->fallthrough();

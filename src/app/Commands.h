@@ -12,6 +12,7 @@ struct PlayOptions {
     int frames = -1;  // until the player quits in a window; a fixed stretch headless
     std::string screenshot;
     bool headless = false;
+    std::string scene;  // a scene of content/scenes/ to open instead of the game
 };
 
 // The game scene, run for a number of frames.

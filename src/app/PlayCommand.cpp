@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/Commands.h"
+#include "app/ShowcaseScene.h"
 #include "flow/GameManager.h"
 #include "platform/Log.h"
 #include "platform/Routine.h"
@@ -31,6 +32,18 @@ void BuildGameScene(platform::Scene& scene) {
     managerObject->SetActive(true);
 }
 
+// The game, or the one scene the command line asked for. False when that scene can't be opened.
+bool BuildScene(platform::Scene& scene, const PlayOptions& options) {
+    if (!options.scene.empty()) {
+        std::string error;
+        if (LoadSceneByName(scene, options.scene, error)) return true;
+        platform::Log::Error("Can't open the scene " + OneLine(options.scene) + ": " + OneLine(error));
+        return false;
+    }
+    BuildGameScene(scene);
+    return true;
+}
+
 // Said plainly on stdout, so nobody waits for a window that never opens.
 void Say(const char* line) {
     std::puts(line);
@@ -43,7 +56,7 @@ int RunHeadless(const PlayOptions& options) {
     int exitCode = 0;
     {
         platform::Scene scene;
-        BuildGameScene(scene);
+        if (!BuildScene(scene, options)) return 1;
         platform::HeadlessBackend backend;
         const int frames = options.frames >= 0 ? options.frames : kDefaultHeadlessFrames;
         for (int i = 0; i < frames && !platform::SceneManager::quitRequested(); ++i) backend.Step(scene);
@@ -73,12 +86,15 @@ bool RunWindowed(const PlayOptions& options, int& exitCode) {
     }
     {
         platform::Scene scene;
-        BuildGameScene(scene);
-        platform::WindowRunOptions run;
-        run.frames = options.frames;
-        run.screenshot = options.screenshot;
-        run.quitRequested = [] { return platform::SceneManager::quitRequested(); };
-        exitCode = window.Run(scene, run);
+        if (BuildScene(scene, options)) {
+            platform::WindowRunOptions run;
+            run.frames = options.frames;
+            run.screenshot = options.screenshot;
+            run.quitRequested = [] { return platform::SceneManager::quitRequested(); };
+            exitCode = window.Run(scene, run);
+        } else {
+            exitCode = 1;
+        }
     }
     window.Close();
     return true;

@@ -1,6 +1,7 @@
 #include "flow/GameTypes.h"
 
 #include "character/CharacterTypes.h"
+#include "track/TrackTypes.h"
 #include "platform/content/Reflection.h"
 
 namespace game {
@@ -11,6 +12,7 @@ void RegisterGameTypes() {
     registered = true;
     platform::RegisterEngineTypes();
     RegisterCharacterTypes();
+    RegisterTrackTypes();
 }
 
 }  // namespace game

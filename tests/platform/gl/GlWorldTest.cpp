@@ -267,7 +267,7 @@ TEST_F(GlWorld, ShowcaseSceneDrawsWithFewCallsAndLooksRight) {
     f.settings.fogEndDistance = 90;
     f.settings.skyMesh = Mesh::Primitive(PrimitiveType::Sphere, {.radius = 400, .segments = 32, .rings = 16});
     f.settings.skyMaterial = MakeMaterial("Sky", {0.45f, 0.7f, 1, 1});
-    f.curveStrengthY = 0.002f;
+    f.curveStrengthY = -0.002f;  // the resting bend: the far track falls away
 
     const auto track = Mesh::Primitive(PrimitiveType::Box);
     const auto sprinkle = Mesh::Primitive(PrimitiveType::Capsule, {.radius = 0.06f, .height = 0.35f, .segments = 8, .rings = 4});
@@ -323,7 +323,8 @@ TEST_F(GlWorld, ShowcaseSceneDrawsWithFewCallsAndLooksRight) {
     EXPECT_GT(road.r, road.b);
 }
 
-TEST_F(GlWorld, PositiveVerticalBendDropsTheFarTrackAndLeavesTheSkyAlone) {
+// The resting bend is negative (the curver's default base): the far track falls away.
+TEST_F(GlWorld, NegativeVerticalBendDropsTheFarTrackAndLeavesTheSkyAlone) {
     RenderFrame f = EmptyFrame();
     f.cameras[0] = MakeCamera({0, 2, -6}, {0, 1.5f, 4});
     const Color32 marker{255, 0, 255, 255};
@@ -336,7 +337,7 @@ TEST_F(GlWorld, PositiveVerticalBendDropsTheFarTrackAndLeavesTheSkyAlone) {
     const Texture2D straight = Picture(f);
     const float straightRow = RowOf(straight, marker, &straightCount);
     const Color32 skyStraight = straight.GetPixel(kW / 2, 1);
-    f.curveStrengthY = 0.002f;
+    f.curveStrengthY = -0.002f;
     f.curveStrengthX = 0.002f;
     const Texture2D bent = Picture(f);
     const float bentRow = RowOf(bent, marker, &bentCount);

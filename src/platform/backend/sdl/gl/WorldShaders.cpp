@@ -9,11 +9,11 @@ namespace platform::gl {
 namespace {
 
 constexpr const char* kBend = R"(
-uniform vec2 u_Curve;  // x: sideways bend, y: the track falling away over the horizon
+uniform vec2 u_Curve;  // x: sideways bend; y: vertical bend, negative falls away over the horizon
 vec3 Bend(vec3 view) {
     float z = max(view.z, 0.0);
     float z2 = z * z;
-    return vec3(view.x + u_Curve.x * z2, view.y - u_Curve.y * z2, view.z);
+    return vec3(view.x + u_Curve.x * z2, view.y + u_Curve.y * z2, view.z);
 }
 )";
 

@@ -1,0 +1,23 @@
+#pragma once
+// Opening one scene file by name (`crumblewick --scene showcase`): content/scenes/<name>.json is
+// built at once into the world, in place of the game scene.
+#include <string>
+#include <string_view>
+
+namespace platform {
+class Scene;
+}
+
+namespace crumblewick {
+
+// The default theme whose look (fog, horizon) a scene opened on its own takes, as a run would.
+inline constexpr std::string_view kSceneLookTheme = "themes/House";
+
+// Builds the scene's root objects and wakes them. A character model in the scene wears the
+// selected icing (the first one when there is no profile) with a coat of sprinkles, and fog is
+// switched on in the default theme's colour once the theme has loaded (the next frame). False,
+// with the reason in `error` (file and field for content errors), when the name is unsafe, the
+// file is missing or the scene has errors; the world is then left as it was.
+bool LoadSceneByName(platform::Scene& scene, std::string_view name, std::string& error);
+
+}  // namespace crumblewick

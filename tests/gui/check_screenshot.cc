@@ -1,0 +1,157 @@
+// Checks the showcase screenshot the gui test takes: a real picture (not blank), the sky at the
+// top, the track in the lower half, the donut's dough and icing near the lower centre, and the
+// title drawn inside its panel. Regions are fractions of the picture, so any 16:9 window size
+// works; colours are told apart by hue and brightness, since lighting and fog shift them.
+//
+//     check_screenshot FILE.png
+//
+// Exit 0 when every check passes; otherwise 1, with one line per check on stdout either way.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/render/Texture2D.h"
+
+namespace {
+
+using platform::Color32;
+using platform::Texture2D;
+
+struct Hsv {
+    float h;  // degrees
+    float s;  // 0..1
+    float v;  // 0..255
+};
+
+Hsv ToHsv(Color32 c) {
+    const float r = c.r, g = c.g, b = c.b;
+    const float mx = std::max({r, g, b}), mn = std::min({r, g, b});
+    const float d = mx - mn;
+    float h = 0;
+    if (d > 0) {
+        if (mx == r) h = 60 * std::fmod((g - b) / d, 6.0f);
+        else if (mx == g) h = 60 * ((b - r) / d + 2);
+        else h = 60 * ((r - g) / d + 4);
+    }
+    if (h < 0) h += 360;
+    return {h, mx > 0 ? d / mx : 0, mx};
+}
+
+// The colour families the scene is painted in.
+bool SkyBlue(Color32 c) {  // the dome is pale near the horizon, so any clear blue counts
+    const Hsv x = ToHsv(c);
+    return x.h > 185 && x.h < 235 && x.s > 0.08f && c.b > c.r + 10 && x.v > 150;
+}
+bool GoldenBrown(Color32 c) {  // the donut's dough
+    const Hsv x = ToHsv(c);
+    return x.h > 18 && x.h < 42 && x.s > 0.45f && x.v > 110;
+}
+bool IcingPink(Color32 c) {  // strawberry icing: a strong pink, far more saturated than the tiles
+    const Hsv x = ToHsv(c);
+    return (x.h > 315 || x.h < 5) && x.s > 0.42f && x.v > 150;
+}
+bool PinkTile(Color32 c) {
+    const Hsv x = ToHsv(c);
+    return (x.h > 325 || x.h < 5) && x.s > 0.18f && x.s < 0.42f && x.v > 180;
+}
+bool CreamTile(Color32 c) {
+    const Hsv x = ToHsv(c);
+    return x.h > 25 && x.h < 65 && x.s > 0.04f && x.s < 0.3f && x.v > 200;
+}
+bool TitleText(Color32 c) {  // chocolate lettering
+    const Hsv x = ToHsv(c);
+    return x.h > 5 && x.h < 45 && x.s > 0.35f && x.v < 150;
+}
+bool PanelCream(Color32 c) {
+    const Hsv x = ToHsv(c);
+    return x.v > 225 && x.s < 0.12f;
+}
+
+struct Region {
+    float x0, y0, x1, y1;  // fractions, y from the top
+};
+
+struct Check {
+    const char* what;
+    Region region;
+    std::function<bool(Color32)> matches;
+    float minFraction;  // of the region's pixels
+};
+
+float FractionMatching(const Texture2D& image, const Region& r, const std::function<bool(Color32)>& matches) {
+    const int x0 = static_cast<int>(r.x0 * image.width()), x1 = static_cast<int>(r.x1 * image.width());
+    const int y0 = static_cast<int>(r.y0 * image.height()), y1 = static_cast<int>(r.y1 * image.height());
+    long long hit = 0, total = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            ++total;
+            hit += matches(image.GetPixel(x, y)) ? 1 : 0;
+        }
+    return total ? static_cast<float>(hit) / static_cast<float>(total) : 0;
+}
+
+// Colours quantised to 4 bits a channel: a blank or one-colour frame has only a handful.
+std::size_t DistinctColours(const Texture2D& image) {
+    std::set<int> seen;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) {
+            const Color32 c = image.GetPixel(x, y);
+            seen.insert((c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4));
+        }
+    return seen.size();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: check_screenshot FILE.png\n");
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+        std::printf("FAIL: the screenshot %s cannot be read\n", argv[1]);
+        return 1;
+    }
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Texture2D image;
+    std::string error;
+    if (!Texture2D::DecodeFromPNG(bytes, image, error)) {
+        std::printf("FAIL: %s is not a PNG we can decode: %s\n", argv[1], error.c_str());
+        return 1;
+    }
+    std::printf("picture: %d x %d\n", image.width(), image.height());
+
+    bool ok = true;
+    const std::size_t colours = DistinctColours(image);
+    const bool varied = colours >= 60;
+    std::printf("%s: not blank (%zu distinct colours, want >= 60)\n", varied ? "ok" : "FAIL", colours);
+    ok = ok && varied;
+
+    const Check checks[] = {
+        // The corners of the top band: the title panel sits in its middle.
+        {"sky at the top left", {0.02f, 0.01f, 0.25f, 0.10f}, SkyBlue, 0.6f},
+        {"sky at the top right", {0.75f, 0.01f, 0.98f, 0.10f}, SkyBlue, 0.6f},
+        // Both colours of the checkered lanes, so a flat cream (the fog, an empty frame) fails.
+        {"track's pink tiles in the lower half", {0.30f, 0.80f, 0.70f, 0.99f}, PinkTile, 0.15f},
+        {"track's cream tiles in the lower half", {0.30f, 0.80f, 0.70f, 0.99f}, CreamTile, 0.15f},
+        {"donut dough near the lower centre", {0.43f, 0.54f, 0.57f, 0.80f}, GoldenBrown, 0.04f},
+        {"donut icing near the lower centre", {0.43f, 0.54f, 0.57f, 0.80f}, IcingPink, 0.02f},
+        {"title panel drawn", {0.40f, 0.04f, 0.60f, 0.14f}, PanelCream, 0.2f},
+        {"title text drawn in the panel", {0.38f, 0.04f, 0.62f, 0.14f}, TitleText, 0.03f},
+    };
+    for (const Check& c : checks) {
+        const float f = FractionMatching(image, c.region, c.matches);
+        const bool pass = f >= c.minFraction;
+        std::printf("%s: %s (%.1f%% of the region, want >= %.1f%%)\n", pass ? "ok" : "FAIL", c.what, f * 100,
+                    c.minFraction * 100);
+        ok = ok && pass;
+    }
+    return ok ? 0 : 1;
+}
