@@ -1,11 +1,6 @@
 #include "platform/backend/sdl/FrameRenderer.h"
 
-// The GL renderers announce themselves through one header in gl/; until it exists the window
-// still opens and shows the kitchen colour.
-#if __has_include("platform/backend/sdl/gl/GLRenderers.h")
 #include "platform/backend/sdl/gl/GLRenderers.h"
-#define CW_HAVE_GL_RENDERERS 1
-#endif
 
 namespace platform {
 
@@ -13,9 +8,7 @@ FrameRenderer::~FrameRenderer() = default;
 
 FrameRendererList CreateDefaultRenderers() {
     FrameRendererList renderers;
-#ifdef CW_HAVE_GL_RENDERERS
     gl::AddRenderers(renderers);
-#endif
     return renderers;
 }
 
