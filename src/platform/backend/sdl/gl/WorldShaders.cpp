@@ -102,10 +102,10 @@ void main() {
         float key = clamp((ndl + 0.35) / 1.35, 0.0, 1.0);
         float hemi = 0.5 + 0.5 * dot(n, u_UpDir);
         vec3 ambient = u_Ambient * (0.7 + 0.9 * hemi);
-        float spec = pow(max(dot(n, normalize(u_LightDir + toEye)), 0.0), 24.0) * 0.22 * step(0.0, ndl);
+        float specular = pow(max(dot(n, normalize(u_LightDir + toEye)), 0.0), 24.0) * 0.22 * step(0.0, ndl);
         // A little rim light so round shapes (the donut above all) read against the track.
         float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0) * 0.35;
-        color = v_Color.rgb * (ambient + u_LightColor * key * 0.9) + u_LightColor * spec +
+        color = v_Color.rgb * (ambient + u_LightColor * key * 0.9) + u_LightColor * specular +
                 rim * mix(v_Color.rgb, vec3(1.0), 0.6) + v_Emission.rgb;
     }
     color = mix(color, vec3(1.0), 0.65 * u_Blink * v_Emission.a);
