@@ -17,6 +17,7 @@
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "support/AllocationCounter.h"
 #include "platform/content/Content.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/render/MeshRenderer.h"
@@ -138,6 +139,19 @@ TEST_F(ShowcaseScene, LoadsCleanlyAndRecordsTheDonutTrackPickupsAndBarricades) {
     for (const Text* t : texts) strings.push_back(t->text);
     EXPECT_NE(std::find(strings.begin(), strings.end(), "Crumblewick"), strings.end());
     EXPECT_TRUE(std::any_of(strings.begin(), strings.end(), [](const std::string& s) { return s.starts_with("Score"); }));
+}
+
+// Once loading has settled, a frame of a busy scene (renderers, particles, animators, sounds,
+// UI, the curver's routines) must not touch the heap: steady frames are the game's hot path.
+TEST_F(ShowcaseScene, SteadyFramesAllocateNothing) {
+    std::string error;
+    ASSERT_TRUE(crumblewick::LoadSceneByName(*scene, "showcase", error)) << error;
+    backend.Step(*scene, 90);  // catalogue loads, first particles, every buffer at its size
+
+    testsupport::AllocationCounter::Start();
+    backend.Step(*scene, 30);
+    const long allocations = testsupport::AllocationCounter::Stop();
+    EXPECT_EQ(allocations, 0);
 }
 
 TEST_F(ShowcaseScene, UnsafeOrMissingNamesAreRefusedAndLeaveTheWorldAlone) {

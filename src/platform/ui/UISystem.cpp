@@ -56,8 +56,14 @@ void UISystem::Walk(Pass pass) {
     m_SortedScratch.clear();
     for (const auto& ref : m_Canvases)
         if (Canvas* c = ref.get(); c->isActiveAndEnabled() && c->isRootCanvas()) m_SortedScratch.push_back(c);
-    std::stable_sort(m_SortedScratch.begin(), m_SortedScratch.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    // Stable insertion sort: canvases are few, and std::stable_sort would take a heap buffer
+    // every frame.
+    for (std::size_t i = 1; i < m_SortedScratch.size(); ++i) {
+        Canvas* c = m_SortedScratch[i];
+        std::size_t j = i;
+        for (; j > 0 && m_SortedScratch[j - 1]->sortOrder > c->sortOrder; --j) m_SortedScratch[j] = m_SortedScratch[j - 1];
+        m_SortedScratch[j] = c;
+    }
     for (const Canvas* c : m_SortedScratch) {
         const UIFrame frame = UILayout::RootFrame(*c);
         Visit(c->transform(), frame, frame.screen(), nullptr);

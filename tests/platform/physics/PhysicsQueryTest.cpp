@@ -7,42 +7,8 @@
 
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/PhysicsTestScene.h"
+#include "support/AllocationCounter.h"
 
-// Counts global allocations while a query runs, so "no allocation per query" is checked, not
-// assumed. The physics library's own allocator is counted by the world.
-namespace {
-std::atomic<bool> g_CountAllocations{false};
-std::atomic<long> g_Allocations{0};
-}  // namespace
-
-namespace {
-void* CountedAllocate(std::size_t size) noexcept {
-    if (g_CountAllocations.load(std::memory_order_relaxed)) g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-}  // namespace
-
-// Every plain form is replaced, so whatever allocates through one frees through its partner.
-// The compiler cannot tell that these are the replacements themselves.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (void* p = CountedAllocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = CountedAllocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 using namespace physics_test;
 
@@ -115,8 +81,7 @@ TEST_F(PhysicsQueries, OverlapsFillTheCallersBufferByMaskWithoutAllocating) {
     Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit);
 
     const std::uint64_t libraryBefore = PhysicsWorld::libraryAllocationCount();
-    g_Allocations = 0;
-    g_CountAllocations = true;
+    testsupport::AllocationCounter::Start();
     const int boxCoins = Physics::OverlapBox({1, 0, 0}, Vector3(2), hits, QuaternionIdentity(), coins);
     const int boxAllCoins = Physics::OverlapBox({1, 0, 0}, Vector3(2), wide, QuaternionIdentity(), coins);
     const int sphereObstacles = Physics::OverlapSphere({0, 0, 0}, 1.0f, found, obstacles);
@@ -124,9 +89,9 @@ TEST_F(PhysicsQueries, OverlapsFillTheCallersBufferByMaskWithoutAllocating) {
     const bool blocked = Physics::CheckSphere({0, 0, 0.6f}, 0.4f, obstacles);
     const bool freeLane = Physics::CheckSphere({-1, 0, 0.6f}, 0.4f, obstacles);
     const bool ray = Physics::Raycast({30, 5, 0}, {0, -1, 0}, hit, 10, obstacles);
-    g_CountAllocations = false;
+    const long allocations = testsupport::AllocationCounter::Stop();
 
-    EXPECT_EQ(g_Allocations.load(), 0);
+    EXPECT_EQ(allocations, 0);
     EXPECT_EQ(PhysicsWorld::libraryAllocationCount(), libraryBefore);
     EXPECT_EQ(boxCoins, 8) << "stops when the buffer is full";
     EXPECT_EQ(boxAllCoins, 12);
