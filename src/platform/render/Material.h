@@ -18,7 +18,7 @@ class Material {
 public:
     std::string name;
     // "World" bends with the track curve and blinks on request, "Unlit" is flat colour,
-    // "Sky" is drawn behind everything without fog, "Particle" is an additive billboard.
+    // "Sky" is drawn behind everything without fog, "Particle" is a soft alpha-blended billboard (additive when its "_Additive" float is 1).
     std::string shader = "World";
     Color color{1, 1, 1, 1};
     Color emission{0, 0, 0, 1};
