@@ -28,8 +28,11 @@ void BuildGameScene(platform::Scene& scene) {
     // The manager is configured while inactive so that enabling it is the game's entry point.
     platform::GameObject* managerObject = scene.CreateObject("GameManager");
     managerObject->SetActive(false);
-    managerObject->AddComponent<game::GameManager>();
+    game::GameManager* manager = managerObject->AddComponent<game::GameManager>();
     managerObject->SetActive(true);
+    // Until the menu and the run exist there is nothing to play; say where the look can be seen.
+    if (manager->stackDepth() == 0)
+        platform::Log::Info("No game screens in this build yet; `crumblewick --scene showcase` shows the kitchen track.");
 }
 
 // The game, or the one scene the command line asked for. False when that scene can't be opened.
