@@ -1,5 +1,7 @@
 #include "platform/backend/sdl/gl/GlHiddenContext.h"
 
+#include "platform/backend/sdl/GlContextAttributes.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -21,17 +23,7 @@ bool GlHiddenContext::Open(std::string& error) {
         return false;
     }
     m->videoUp = true;
-    SDL_GL_ResetAttributes();
-#if defined(CW_GLES) && CW_GLES
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-#else
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
-#endif
+    RequestGlContextAttributes();
     m->window = SDL_CreateWindow("crumblewick-offscreen", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!m->window) {
         error = std::string("no hidden GL window: ") + SDL_GetError();
