@@ -433,42 +433,20 @@ AsyncOperation AssetCatalogue::LoadAssetsAsync(std::string_view label, std::func
 
 AsyncOperation AssetCatalogue::InstantiateAsync(std::string_view key, const Vector3& position,
                                                 const Quaternion& rotation, Transform* parent) {
-    auto state = NewState(AsyncOperationState::Kind::Instantiate, std::string(key));
-    state->total = 1;
-    Ref<GameObject> parentRef(parent ? &parent->gameObject() : nullptr);
-    const bool hadParent = parent != nullptr;
-    return Enqueue(state, [this, position, rotation, parentRef, hadParent](AsyncOperationState& s) {
-        if (!Content::IsSafeKey(s.key)) {
-            s.Finish(AsyncOperationStatus::Failed, "refused key \"" + s.key + "\": it would leave the content folder");
-            return;
-        }
-        if (hadParent && !parentRef) {
-            s.Finish(AsyncOperationStatus::Failed, "the parent was destroyed before the instance was made");
-            return;
-        }
-        if (s.released) {
-            s.Finish(AsyncOperationStatus::Failed, "released before it completed");
-            return;
-        }
-        std::string error;
-        Transform* p = parentRef ? &parentRef->transform() : nullptr;
-        GameObject* go = Instantiate(s.key, p, &position, &rotation, false, error);
-        if (!go) {
-            s.Finish(AsyncOperationStatus::Failed, error);
-            return;
-        }
-        s.result = go;
-        s.arrived = 1;
-        s.Finish(AsyncOperationStatus::Succeeded);
-    });
+    return QueueInstantiate(key, parent, Placement{position, rotation, true}, false);
 }
 
 AsyncOperation AssetCatalogue::InstantiateAsync(std::string_view key, Transform* parent, bool instantiateInWorldSpace) {
+    return QueueInstantiate(key, parent, Placement{}, instantiateInWorldSpace);
+}
+
+AsyncOperation AssetCatalogue::QueueInstantiate(std::string_view key, Transform* parent, Placement placement,
+                                                bool instantiateInWorldSpace) {
     auto state = NewState(AsyncOperationState::Kind::Instantiate, std::string(key));
     state->total = 1;
     Ref<GameObject> parentRef(parent ? &parent->gameObject() : nullptr);
     const bool hadParent = parent != nullptr;
-    return Enqueue(state, [this, parentRef, hadParent, instantiateInWorldSpace](AsyncOperationState& s) {
+    return Enqueue(state, [this, placement, parentRef, hadParent, instantiateInWorldSpace](AsyncOperationState& s) {
         if (!Content::IsSafeKey(s.key)) {
             s.Finish(AsyncOperationStatus::Failed, "refused key \"" + s.key + "\": it would leave the content folder");
             return;
@@ -483,7 +461,9 @@ AsyncOperation AssetCatalogue::InstantiateAsync(std::string_view key, Transform*
         }
         std::string error;
         Transform* p = parentRef ? &parentRef->transform() : nullptr;
-        GameObject* go = Instantiate(s.key, p, nullptr, nullptr, instantiateInWorldSpace, error);
+        GameObject* go = placement.given
+                             ? Instantiate(s.key, p, &placement.position, &placement.rotation, false, error)
+                             : Instantiate(s.key, p, nullptr, nullptr, instantiateInWorldSpace, error);
         if (!go) {
             s.Finish(AsyncOperationStatus::Failed, error);
             return;

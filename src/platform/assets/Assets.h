@@ -118,6 +118,14 @@ public:
     void OnObjectDestroyed(GameObject& object) override;
 
 private:
+    // Where an instance goes: a given position and rotation, or the template's own placement.
+    struct Placement {
+        Vector3 position{0, 0, 0};
+        Quaternion rotation{1, 0, 0, 0};
+        bool given = false;
+    };
+    AsyncOperation QueueInstantiate(std::string_view key, Transform* parent, Placement placement,
+                                    bool instantiateInWorldSpace);
     struct Pending;
     struct Instance {
         std::uint32_t generation = 0;
