@@ -42,6 +42,15 @@ SceneManager& SceneManager::current() {
 }
 
 AsyncOperation SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
+    return Queue(name, mode, false);
+}
+
+AsyncOperation SceneManager::UnloadSceneAsync(std::string_view name) {
+    return Queue(name, LoadSceneMode::Single, true);
+}
+
+// Requests are carried out in a later frame, in the order they were made.
+AsyncOperation SceneManager::Queue(std::string_view name, LoadSceneMode mode, bool unload) {
     Request r;
     r.state = std::make_shared<AsyncOperationState>();
     r.state->kind = AsyncOperationState::Kind::Scene;
@@ -49,19 +58,7 @@ AsyncOperation SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode
     r.state->total = 1;
     r.name = std::string(name);
     r.mode = mode;
-    r.readyFrame = Time::frameCount() + 1;
-    m_Requests.push_back(r);
-    return AsyncOperation(r.state);
-}
-
-AsyncOperation SceneManager::UnloadSceneAsync(std::string_view name) {
-    Request r;
-    r.state = std::make_shared<AsyncOperationState>();
-    r.state->kind = AsyncOperationState::Kind::Scene;
-    r.state->key = std::string(name);
-    r.state->total = 1;
-    r.name = std::string(name);
-    r.unload = true;
+    r.unload = unload;
     r.readyFrame = Time::frameCount() + 1;
     m_Requests.push_back(r);
     return AsyncOperation(r.state);

@@ -55,6 +55,7 @@ private:
         bool unload = false;
         std::int64_t readyFrame = 0;
     };
+    AsyncOperation Queue(std::string_view name, LoadSceneMode mode, bool unload);
     struct Membership {
         std::uint32_t generation = 0;
         std::string scene;  // empty: persistent
