@@ -158,7 +158,8 @@ TEST_F(ProfileHighscores, PlaceFollowsTheDescendingOrder) {
 
 TEST_F(ProfileHighscores, TheTableKeepsTheTenBest) {
     PlayerData p;
-    for (int i = 1; i <= 10; ++i) p.InsertScore(i * 100, "p" + std::to_string(i));
+    // The name is appended, not "p" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on that form.
+    for (int i = 1; i <= 10; ++i) p.InsertScore(i * 100, std::string("p").append(std::to_string(i)));
     ASSERT_EQ(p.highscores.size(), 10u);
     EXPECT_EQ(p.highscores.front().score, 1000);
 

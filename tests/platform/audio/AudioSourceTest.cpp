@@ -292,7 +292,9 @@ TEST_F(AudioSourceTest, MixingThreadRunsAlongsideSourceCommands) {
     });
     std::vector<AudioSource*> sources;
     for (int i = 0; i < 8; ++i) {
-        auto* s = scene.CreateObject("S" + std::to_string(i))->AddComponent<AudioSource>();
+        std::string name = "S";  // appended, not "S" + ...: GCC 12 -O3 warns falsely (-Wrestrict) on that form
+        name += std::to_string(i);
+        auto* s = scene.CreateObject(name)->AddComponent<AudioSource>();
         s->clip = FlatClip(0.05f + 0.01f * i, 0.1f, 8000);
         sources.push_back(s);
     }

@@ -106,7 +106,7 @@ void IconLabelWith(std::string_view key, bool (*hasGlyph)(const void*, char32_t)
             return;
         }
     }
-    out = "?";
+    out.assign(1, '?');
 }
 
 Color IconTileColor(std::string_view key) {
