@@ -7,7 +7,8 @@
 #include <random>
 #include <string>
 
-#include "missions/MissionBase.h"
+#include "missions/MissionFactory.h"
+#include "profile/MissionBase.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/services/Analytics.h"
@@ -39,11 +40,12 @@ PlayerData& FullProfile() {
         made = true;
         platform::Log::SetConsoleEnabled(false);
         platform::Analytics::SetFileOutput(false);
+        game::RegisterMissionKinds();
         PlayerData::Create();
         PlayerData& p = *PlayerData::instance();
         p.coins = 123456, p.premiumCandy = 321, p.premiumStar = 12;
-        p.consumables = {{game::Consumable::ConsumableType::COIN_MAG, 3},
-                         {game::Consumable::ConsumableType::EXTRALIFE, 1}};
+        p.consumables = {{game::ConsumableType::COIN_MAG, 3},
+                         {game::ConsumableType::EXTRALIFE, 1}};
         for (const char* c : {"Raccoon", "Sprinkle Queen", "Glazed Ghost"}) p.AddCharacter(c);
         p.AddAccessory("Donut:Icing RadGreen");
         p.AddTheme("Garden");

@@ -6,12 +6,14 @@
 #include <span>
 #include <string>
 
+#include "missions/MissionFactory.h"
 #include "platform/Log.h"
 #include "profile/PlayerData.h"
 #include "profile/SaveDump.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::Log::SetConsoleEnabled(false);
+    game::RegisterMissionKinds();
     return 0;
 }
 

@@ -3,54 +3,80 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
-#include <iostream>
 #include <cstdint>
-#include <system_error>
+#include <cstdio>
+#include <iostream>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "app/Commands.h"
 #include "flow/GameTypes.h"
+#include "missions/MissionFactory.h"
 #include "platform/Files.h"
-#include "platform/content/Content.h"
-#include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/content/Content.h"
 
 namespace crumblewick {
 
 namespace {
 struct GlobalOptions {
-    std::string dataDir;
-    std::string cacheDir;
-    std::string contentDir;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> cacheDir;
+    std::optional<std::string> contentDir;
     std::optional<std::uint64_t> seed;
     PlayOptions play;
 };
 
-// CLI11's own range check prints the whole double range in its message; this one says it plainly.
+// CLI11's own range check prints the whole number range in its message, and its conversion lets
+// "-1" wrap into a huge unsigned seed; this one says plainly what a count or a seed must be.
+template <class Number>
 CLI::Validator WholeNumberAtLeastZero() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            long long value = 0;
+            if (text.starts_with('-')) return "must be 0 or more, not '" + text + "'";
+            Number value = 0;
             const char* end = text.data() + text.size();
             const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-            if (ec != std::errc() || ptr != end) return "must be a whole number, not '" + text + "'";
-            if (value < 0) return "must be 0 or more";
+            if (ec == std::errc::result_out_of_range) return "'" + text + "' is too large";
+            if (ec != std::errc() || ptr != end || text.empty()) return "must be a whole number, not '" + text + "'";
             return {};
         },
         "N>=0");
 }
 
-void ApplyGlobals(const GlobalOptions& g) {
-    if (!g.dataDir.empty()) platform::Files::SetDataDir(g.dataDir);
-    if (!g.cacheDir.empty()) platform::Files::SetCacheDir(g.cacheDir);
-    if (!g.contentDir.empty()) {
-        SetContentDir(g.contentDir);
+// An empty folder name would quietly mean "the default", which for the data folder is the
+// player's real profile.
+CLI::Validator FolderName() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string { return text.empty() ? "needs a folder, not an empty name" : ""; },
+        "DIR");
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "%s\n", OneLine("crumblewick: " + message).c_str());
+    return 1;
+}
+
+// Exit code 0 when every option could be applied.
+int ApplyGlobals(const GlobalOptions& g) {
+    std::string error;
+    if (g.dataDir && !platform::Files::SetDataDir(*g.dataDir, &error)) return Fail("--data-dir: " + error);
+    if (g.cacheDir && !platform::Files::SetCacheDir(*g.cacheDir, &error)) return Fail("--cache-dir: " + error);
+    if (g.contentDir) {
+        SetContentDir(*g.contentDir);
         std::error_code ec;
         if (!std::filesystem::is_directory(ContentDir(), ec))
-            platform::Log::Warning(platform::Log::Format("The content folder {0} does not exist.", ContentDir().string()));
+            return Fail("--content-dir: the content folder " + ContentDir().string() + " does not exist");
     }
     if (g.seed) platform::Random::Shared().Seed(*g.seed);
+    return 0;
+}
+
+// The game and `save show` keep the profile in the data folder; without one they can't work.
+int RequireDataDir() {
+    if (!platform::Files::DataDir().empty()) return 0;
+    return Fail("there is nowhere to keep the profile; say where with --data-dir DIR");
 }
 }  // namespace
 
@@ -62,14 +88,19 @@ int RunApp(int argc, char** argv) {
 
     GlobalOptions g;
     app.add_option("--data-dir", g.dataDir, "Folder that keeps the profile and other saved data")
-        ->type_name("DIR");
-    app.add_option("--cache-dir", g.cacheDir, "Folder for temporary files")->type_name("DIR");
-    app.add_option("--content-dir", g.contentDir, "Folder of the game's content")->type_name("DIR");
-    app.add_option("--seed", g.seed, "Seed of the random generator")->type_name("N");
+        ->type_name("DIR")
+        ->check(FolderName());
+    app.add_option("--cache-dir", g.cacheDir, "Folder for temporary files")->type_name("DIR")->check(FolderName());
+    app.add_option("--content-dir", g.contentDir, "Folder of the game's content")
+        ->type_name("DIR")
+        ->check(FolderName());
+    app.add_option("--seed", g.seed, "Seed of the random generator")
+        ->type_name("N")
+        ->check(WholeNumberAtLeastZero<std::uint64_t>());
     app.add_option("--frames", g.play.frames,
                    "Quit after this many frames (default: when the player quits; 300 headless)")
         ->type_name("N")
-        ->check(WholeNumberAtLeastZero());
+        ->check(WholeNumberAtLeastZero<int>());
     app.add_option("--screenshot", g.play.screenshot, "Capture the last frame to this PNG file")->type_name("FILE");
     app.add_flag("--headless", g.play.headless, "Run without a window");
     app.add_option("--scene", g.play.scene, "Open this scene of the content folder instead of the game (e.g. showcase)")
@@ -102,17 +133,24 @@ int RunApp(int argc, char** argv) {
         return app.exit(e);
     }
 
-    ApplyGlobals(g);
+    if (const int failed = ApplyGlobals(g)) return failed;
+    // The save tools read and write missions but play nothing: they get the mission kinds and no
+    // other hook, so making a profile starts no catalogue load and touches no scene.
+    if (show->parsed()) {
+        game::RegisterMissionKinds();
+        if (showFile) return SaveShow(std::filesystem::path(*showFile));
+        if (const int failed = RequireDataDir()) return failed;
+        return SaveShow(std::nullopt);
+    }
+    if (check->parsed()) {
+        game::RegisterMissionKinds();
+        return SaveCheck(checkFile);
+    }
     // Content may name any registered type, so registration comes before anything loads.
     game::RegisterGameTypes();
     if (contentCheck->parsed()) return platform::Content::PrintCheck(ContentDir(), std::cout);
+    if (const int failed = RequireDataDir()) return failed;
     platform::Content::SetRoot(ContentDir());
-    if (show->parsed()) {
-        std::optional<std::filesystem::path> file;
-        if (showFile) file = *showFile;
-        return SaveShow(file);
-    }
-    if (check->parsed()) return SaveCheck(checkFile);
     return RunGame(g.play);
 }
 

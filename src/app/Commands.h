@@ -15,11 +15,13 @@ struct PlayOptions {
     std::string scene;  // a scene of content/scenes/ to open instead of the game
 };
 
-// The game scene, run for a number of frames.
+// The game scene, run for a number of frames. A screenshot needs the window: a run that would be
+// headless refuses one (exit 1) rather than write a picture of nothing.
 int RunGame(const PlayOptions& options);
 
 // The profile as one JSON object on stdout. Without a file: the data folder's profile, made as
-// the game makes it when missing. With a file: that file, read in memory, nothing written.
+// the game makes it when missing (exit 1, nothing on stdout, when it could not be written). With
+// a file: that file, read in memory, nothing written.
 int SaveShow(const std::optional<std::filesystem::path>& file);
 // Exit 0 when the game would load the file; otherwise one line on stderr says why.
 int SaveCheck(const std::filesystem::path& file);

@@ -10,7 +10,6 @@
 #include "platform/Time.h"
 #include "platform/assets/SceneManager.h"
 #include "platform/backend/headless/HeadlessBackend.h"
-#include "platform/render/ScreenCapture.h"
 #include "platform/services/Application.h"
 
 #if defined(CW_WINDOWED) && CW_WINDOWED
@@ -54,28 +53,23 @@ void Say(const char* line) {
 }
 
 int RunHeadless(const PlayOptions& options) {
+    if (!options.screenshot.empty()) {
+        // The headless backend draws nothing, so its "screenshot" would be one flat colour.
+        platform::Log::Error("--screenshot needs the game window, and this run is headless: no picture is taken. "
+                             "Run without --headless on a display (xvfb-run gives one).");
+        return 1;
+    }
     // Nobody is watching a headless run: links are recorded, never handed to a browser.
     platform::Application::SetTestMode(true);
-    int exitCode = 0;
     {
         platform::Scene scene;
         if (!BuildScene(scene, options)) return 1;
         platform::HeadlessBackend backend;
         const int frames = options.frames >= 0 ? options.frames : kDefaultHeadlessFrames;
         for (int i = 0; i < frames && !platform::SceneManager::quitRequested(); ++i) backend.Step(scene);
-        if (!options.screenshot.empty()) {
-            // No GPU here: the picture is the render model's preview of the last frame.
-            std::string error;
-            if (platform::ScreenCapture::CaptureScreenshot(options.screenshot, error)) {
-                platform::Log::Info(platform::Log::Format("Screenshot written to {0}.", options.screenshot));
-            } else {
-                platform::Log::Error(platform::Log::Format("The screenshot {0} was not written: {1}.", options.screenshot, error));
-                exitCode = 1;
-            }
-        }
         scene.SendApplicationQuit();
     }
-    return exitCode;
+    return 0;
 }
 
 #if defined(CW_WINDOWED) && CW_WINDOWED

@@ -5,7 +5,6 @@
 
 #include "app/Commands.h"
 #include "platform/Files.h"
-#include "platform/Routine.h"
 #include "platform/services/Analytics.h"
 #include "profile/PlayerData.h"
 #include "profile/SaveDump.h"
@@ -37,11 +36,16 @@ std::string OneLine(std::string text) {
 
 int SaveShow(const std::optional<fs::path>& file) {
     if (!file) {
-        game::PlayerData::Create();
-        // The catalogue loads that Create starts belong to a running game, not to this tool.
-        platform::Routines::Clear();
+        const bool matchesFile = game::PlayerData::Create();
         const game::PlayerData* profile = game::PlayerData::instance();
         if (!profile) return 1;
+        if (!matchesFile) {
+            // What memory holds is not the data folder's profile; showing it as such would mislead.
+            PrintError(profile->saveFile.empty() ? fs::path("the profile") : fs::path(profile->saveFile),
+                       profile->savingBlocked() ? "the damaged profile can't be kept aside, so nothing was written"
+                                                : "the profile could not be written");
+            return 1;
+        }
         std::printf("%s\n", game::ProfileToJson(*profile).c_str());
         return 0;
     }

@@ -1,36 +1,24 @@
 #pragma once
 // The catalogue of themes, loaded once from the asset catalogue, looked up by name.
-#include <map>
-#include <memory>
-#include <string>
 #include <string_view>
 
-#include "platform/Object.h"
-#include "platform/Routine.h"
+#include "character/LabelCatalogue.h"
 
 namespace game {
 
 class ThemeData;
 
-class ThemeDatabase {
+class ThemeDatabase : public LabelCatalogue<ThemeData> {
 public:
-    using Dictionary = std::map<std::string, platform::Ref<ThemeData>, std::less<>>;
-
-    // None before loading starts.
-    static const Dictionary* dictionnary() { return themeDataList.get(); }
-    static bool loaded() { return m_Loaded; }
-    static ThemeData* GetThemeData(std::string_view type);
-    // Loads every asset labelled "themeData", over several frames. Starting it again while or
-    // after loading does nothing.
-    static platform::Routine LoadDatabase();
-
-    static void ResetForTests();
-
-private:
-    static inline std::unique_ptr<Dictionary> themeDataList;
-    static inline bool m_Loaded = false;
-    // Tells a load that was started before a reset that its results are no longer wanted.
-    static inline unsigned s_Generation = 0;
+    // Spelled so on purpose: the rest of the game knows it by this name.
+    static const Dictionary* dictionnary() { return records(); }
+    static ThemeData* GetThemeData(std::string_view type) { return Find(type); }
 };
+
+// Declared before the instantiation declaration below: the source file defines it, and a
+// specialization may not follow an instantiation (clang refuses it).
+template <>
+const LabelCatalogueSource<ThemeData> LabelCatalogue<ThemeData>::s_Source;
+extern template class LabelCatalogue<ThemeData>;
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "flow/GameState.h"
+#include "flow/GameTypes.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/services/Analytics.h"
@@ -27,7 +28,9 @@ AState* GameManager::FindState(std::string_view stateName) const {
 }
 
 void GameManager::OnEnable() {
-    // Runs again on every re-enable: the profile is re-read from disk each time.
+    // Runs again on every re-enable: the profile is re-read from disk each time. The hooks make
+    // the first Create start the catalogue loads, however the game was started.
+    InstallProfileHooks();
     PlayerData::Create();
     if (ConsumableDatabase* catalogue = m_ConsumableDatabase.get())
         catalogue->Load();

@@ -1,18 +1,41 @@
 #include "flow/GameTypes.h"
 
+#include "character/CharacterDatabase.h"
 #include "character/CharacterTypes.h"
-#include "track/TrackTypes.h"
+#include "character/ThemeDatabase.h"
+#include "missions/MissionFactory.h"
+#include "platform/Routine.h"
 #include "platform/content/Reflection.h"
+#include "profile/PlayerData.h"
+#include "services/GameServices.h"
+#include "track/TrackTypes.h"
 
 namespace game {
 
+namespace {
+void StartCatalogueLoads() {
+    // The catalogues take several frames and must outlive whichever screen made the profile.
+    platform::RoutineRunner::StartPersistent(CharacterDatabase::LoadDatabase());
+    platform::RoutineRunner::StartPersistent(ThemeDatabase::LoadDatabase());
+}
+
+MissionAchievementReporter* GamesServiceReporter() { return GameServices::instance(); }
+}  // namespace
+
 void RegisterGameTypes() {
+    InstallProfileHooks();
     static bool registered = false;
     if (registered) return;
     registered = true;
     platform::RegisterEngineTypes();
     RegisterCharacterTypes();
     RegisterTrackTypes();
+}
+
+void InstallProfileHooks() {
+    RegisterMissionKinds();
+    PlayerData::SetCreatedHook(&StartCatalogueLoads);
+    PlayerData::SetAchievementReporter(&GamesServiceReporter);
 }
 
 }  // namespace game

@@ -2,7 +2,7 @@
 // All-lane barriers jumped over, added up over runs.
 #include <array>
 
-#include "missions/MissionBase.h"
+#include "profile/MissionBase.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // Mugs flipped.
 #include <array>
 
-#include "missions/MissionBase.h"
+#include "profile/MissionBase.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // The highest multiplier reached in one run; it starts again from nothing at every run.
 #include <array>
 
-#include "missions/MissionBase.h"
+#include "profile/MissionBase.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // Sprinkles picked up, added up over runs.
 #include <array>
 
-#include "missions/MissionBase.h"
+#include "profile/MissionBase.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // Platforms other than blenders rolled over, added up over runs.
 #include <array>
 
-#include "missions/MissionBase.h"
+#include "profile/MissionBase.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // Runs finished.
 #include <array>
 
-#include "missions/MissionBase.h"
+#include "profile/MissionBase.h"
 
 namespace game {
 

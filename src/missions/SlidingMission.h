@@ -2,7 +2,7 @@
 // Distance covered while sliding, added up over runs.
 #include <array>
 
-#include "missions/MissionBase.h"
+#include "profile/MissionBase.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // Obstacles thrown away while invincible, added up over runs.
 #include <array>
 
-#include "missions/MissionBase.h"
+#include "profile/MissionBase.h"
 
 namespace game {
 

@@ -1,56 +1,31 @@
 #include "platform/Object.h"
 
-#include <vector>
-
 namespace platform {
 namespace {
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
-struct Table {
-    std::vector<Slot> slots{Slot{}};  // slot 0 stays empty so a default handle is null
-    std::vector<std::uint32_t> free;
-    std::size_t live = 0;
-};
-Table& TheTable() {
+SlotTable<Object*>& TheTable() {
     // Never destroyed: objects held by other statics may outlive normal static destruction.
-    static Table* table = new Table;
+    static auto* table = new SlotTable<Object*>;
     return *table;
 }
 }  // namespace
 
 Object::Object() {
-    auto& t = TheTable();
-    std::uint32_t index;
-    if (!t.free.empty()) {
-        index = t.free.back();
-        t.free.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(t.slots.size());
-        t.slots.push_back({});
-    }
-    t.slots[index].object = this;
-    m_Handle = {index, t.slots[index].generation};
-    ++t.live;
+    auto& table = TheTable();
+    m_Handle = table.Insert();
+    table[m_Handle.index] = this;
 }
 
 Object::~Object() {
-    auto& t = TheTable();
-    Slot& slot = t.slots[m_Handle.index];
-    slot.object = nullptr;
-    ++slot.generation;
-    t.free.push_back(m_Handle.index);
-    --t.live;
+    auto& table = TheTable();
+    table[m_Handle.index] = nullptr;
+    table.Erase(m_Handle.index);
 }
 
 Object* Object::Resolve(ObjectHandle handle) {
-    const auto& t = TheTable();
-    if (handle.index == 0 || handle.index >= t.slots.size()) return nullptr;
-    const Slot& slot = t.slots[handle.index];
-    return slot.generation == handle.generation ? slot.object : nullptr;
+    Object* const* object = TheTable().Get(handle);
+    return object ? *object : nullptr;
 }
 
-std::size_t Object::LiveCount() { return TheTable().live; }
+std::size_t Object::LiveCount() { return TheTable().liveCount(); }
 
 }  // namespace platform

@@ -1,16 +1,16 @@
 #pragma once
-// Every engine object (game objects and components) has a slot in one table; references that
-// outlive a call are generation-checked handles, so a destroyed target reads as null.
+// Every engine object (game objects and components) has a slot in one process-wide table, so a
+// handle resolves without knowing which scene its target is in; references that outlive a call are
+// generation-checked handles, so a destroyed target reads as null.
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <type_traits>
+
+#include "platform/SlotTable.h"
 
 namespace platform {
 
-struct ObjectHandle {
-    std::uint32_t index = 0;       // 0 is never a live slot
-    std::uint32_t generation = 0;
-    constexpr bool operator==(const ObjectHandle&) const = default;
-};
+using ObjectHandle = SlotId;
 
 class Object {
 public:

@@ -1,25 +1,22 @@
 #include "platform/Routine.h"
 
-#include <vector>
+#include <utility>
 
 #include "platform/Component.h"
 #include "platform/Log.h"
+#include "platform/SlotTable.h"
 #include "platform/Time.h"
 
 namespace platform {
 namespace {
 struct Slot {
     Routine::Handle handle;
-    std::uint32_t generation = 1;
-    bool active = false;
     bool resuming = false;
     bool stopRequested = false;
 };
 
 struct Scheduler {
-    std::vector<Slot> slots{Slot{}};  // slot 0 unused: a default handle never runs
-    std::vector<std::uint32_t> free;
-    std::size_t running = 0;
+    SlotTable<Slot> slots;  // a slot is live from Start until the routine is released
     bool inEndOfFrame = false;
 };
 
@@ -29,31 +26,33 @@ Scheduler& S() {
 }
 
 void Release(std::uint32_t index) {
-    auto& s = S();
-    Slot& slot = s.slots[index];
-    Routine::Handle h = slot.handle;
-    slot.handle = {};
-    slot.active = false;
+    auto& slots = S().slots;
+    Slot& slot = slots[index];
+    const Routine::Handle h = std::exchange(slot.handle, {});
     slot.stopRequested = false;
-    ++slot.generation;
-    s.free.push_back(index);
-    --s.running;
+    slots.Erase(index);
     if (h) h.destroy();  // after the slot is free: destructors of locals may start or stop routines
 }
 
 // Resumes one routine; frees it when it finished or was stopped from inside.
 void ResumeSlot(std::uint32_t index) {
-    auto& s = S();
+    auto& slots = S().slots;
     {
-        Slot& slot = s.slots[index];
+        Slot& slot = slots[index];
         slot.resuming = true;
         slot.handle.promise().wait = {};
         Routine::Handle h = slot.handle;
         h.resume();
     }
-    Slot& slot = s.slots[index];  // the vector may have grown during resume
+    Slot& slot = slots[index];  // the table may have grown during resume
     slot.resuming = false;
     if (slot.stopRequested || slot.handle.done()) Release(index);
+}
+
+// Live, not on the stack and not asked to stop: the passes over all routines may resume it.
+Slot* Idle(std::uint32_t index) {
+    Slot* slot = S().slots.Live(index);
+    return slot && !slot->resuming && !slot->stopRequested ? slot : nullptr;
 }
 
 std::int64_t WaitFrame() {
@@ -80,10 +79,8 @@ bool IsReady(const RoutineWait& w) {
 }  // namespace
 
 bool RoutineHandle::running() const {
-    const auto& s = S();
-    if (index == 0 || index >= s.slots.size()) return false;
-    const Slot& slot = s.slots[index];
-    return slot.active && slot.generation == generation && !slot.stopRequested;
+    const Slot* slot = S().slots.Get({index, generation});
+    return slot && !slot->stopRequested;
 }
 
 using K = RoutineWait::Kind;
@@ -126,26 +123,15 @@ Awaiter Routine::promise_type::await_transform(Routine&& child) {
 
 RoutineHandle Routines::Start(Routine routine, Component* owner) {
     if (!routine.valid()) return {};
-    auto& s = S();
-    std::uint32_t index;
-    if (!s.free.empty()) {
-        index = s.free.back();
-        s.free.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(s.slots.size());
-        s.slots.push_back({});
-    }
-    Slot& slot = s.slots[index];
+    const SlotId id = S().slots.Insert();
+    Slot& slot = S().slots[id.index];
     slot.handle = routine.Release();
-    slot.active = true;
     slot.stopRequested = false;
     auto& promise = slot.handle.promise();
     promise.owner = owner;
     promise.persistent = owner == nullptr;
-    ++s.running;
-    const RoutineHandle handle{index, slot.generation};
-    ResumeSlot(index);
-    return handle;
+    ResumeSlot(id.index);
+    return {id.index, id.generation};
 }
 
 void Routines::Stop(RoutineHandle handle) {
@@ -160,26 +146,26 @@ void Routines::Stop(RoutineHandle handle) {
 
 void Routines::StopAllOwnedBy(const Component* owner) {
     if (!owner) return;
-    auto& s = S();
-    for (std::uint32_t i = 1; i < s.slots.size(); ++i) {
-        Slot& slot = s.slots[i];
-        if (!slot.active || slot.stopRequested) continue;
-        const auto& p = slot.handle.promise();
-        if (!p.persistent && p.owner.handle() == owner->handle()) Stop({i, slot.generation});
+    auto& slots = S().slots;
+    for (std::uint32_t i = 1; i < slots.slotCount(); ++i) {
+        const Slot* slot = slots.Live(i);
+        if (!slot || slot->stopRequested) continue;
+        const auto& p = slot->handle.promise();
+        const SlotId id = slots.IdAt(i);
+        if (!p.persistent && p.owner.handle() == owner->handle()) Stop({id.index, id.generation});
     }
 }
 
 bool Routines::IsRunning(RoutineHandle handle) { return handle.running(); }
-std::size_t Routines::RunningCount() { return S().running; }
+std::size_t Routines::RunningCount() { return S().slots.liveCount(); }
 
 void Routines::ResumeReady() {
-    auto& s = S();
     // Routines started during this pass have already run to their first wait.
-    const std::size_t count = s.slots.size();
+    const std::uint32_t count = S().slots.slotCount();
     for (std::uint32_t i = 1; i < count; ++i) {
-        Slot& slot = s.slots[i];
-        if (!slot.active || slot.resuming || slot.stopRequested) continue;
-        const auto& p = slot.handle.promise();
+        const Slot* slot = Idle(i);
+        if (!slot) continue;
+        const auto& p = slot->handle.promise();
         if (OwnerGone(p)) {
             Release(i);
             continue;
@@ -191,21 +177,23 @@ void Routines::ResumeReady() {
 void Routines::ResumeEndOfFrame() {
     auto& s = S();
     s.inEndOfFrame = true;
-    const std::size_t count = s.slots.size();
+    const std::uint32_t count = s.slots.slotCount();
     const std::int64_t frame = Time::frameCount();
     for (std::uint32_t i = 1; i < count; ++i) {
-        Slot& slot = s.slots[i];
-        if (!slot.active || slot.resuming || slot.stopRequested) continue;
-        const auto& w = slot.handle.promise().wait;
+        const Slot* slot = Idle(i);
+        if (!slot) continue;
+        const auto& w = slot->handle.promise().wait;
         if (w.kind == K::EndOfFrame && frame > w.afterFrame) ResumeSlot(i);
     }
     s.inEndOfFrame = false;
 }
 
 void Routines::Clear() {
-    auto& s = S();
-    for (std::uint32_t i = 1; i < s.slots.size(); ++i)
-        if (s.slots[i].active && !s.slots[i].resuming) Release(i);
+    auto& slots = S().slots;
+    for (std::uint32_t i = 1; i < slots.slotCount(); ++i) {
+        const Slot* slot = slots.Live(i);
+        if (slot && !slot->resuming) Release(i);
+    }
 }
 
 }  // namespace platform

@@ -47,6 +47,23 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     return raw;
 }
 
+void Scene::InsertSystem(SystemOrder order, std::unique_ptr<SceneSystem> system) {
+    const auto after = std::upper_bound(m_Systems.begin(), m_Systems.end(), order,
+                                        [](SystemOrder o, const SystemEntry& entry) { return o < entry.order; });
+    m_Systems.insert(after, SystemEntry{order, std::move(system)});
+}
+
+template <class F>
+void Scene::ForEachSystem(F&& hook) {
+    // A hook may add a system. One whose place is ahead runs in this same pass; one placed behind
+    // pushes the running system along, and we follow it rather than run it twice.
+    for (std::size_t i = 0; i < m_Systems.size(); ++i) {
+        SceneSystem* const running = m_Systems[i].system.get();
+        hook(*running);
+        while (m_Systems[i].system.get() != running) ++i;
+    }
+}
+
 void Scene::Register(Component* component) {
     m_Components.push_back(component);
 }
@@ -82,7 +99,7 @@ void Scene::Tick(float unscaledDt) {
     m_FixedAccumulator += Time::deltaTime();
     int steps = 0;
     while (m_FixedAccumulator >= fixedDt && steps < kMaxFixedStepsPerFrame) {
-        for (std::size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->FixedStep(*this, fixedDt);
+        ForEachSystem([&](SceneSystem& system) { system.FixedStep(*this, fixedDt); });
         m_FixedAccumulator -= fixedDt;
         ++steps;
     }
@@ -95,14 +112,14 @@ void Scene::Tick(float unscaledDt) {
     }
 
     Routines::ResumeReady();
-    for (std::size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->AfterRoutines(*this);
+    ForEachSystem([&](SceneSystem& system) { system.AfterRoutines(*this); });
 
     for (std::size_t i = 0, n = m_Components.size(); i < n; ++i) {
         Component* c = m_Components[i];
         if (c && c->m_Live && c->m_Started) c->LateUpdate();
     }
 
-    for (std::size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->Render(*this);
+    ForEachSystem([&](SceneSystem& system) { system.Render(*this); });
     Routines::ResumeEndOfFrame();
     FlushDestroyed();
 }
@@ -180,8 +197,7 @@ void Scene::DestroyNow(GameObject* root) {
             Routines::StopAllOwnedBy(c);
         }
     }
-    for (GameObject* o : subtree)
-        for (std::size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->OnObjectDestroyed(*o);
+    for (GameObject* o : subtree) ForEachSystem([o](SceneSystem& system) { system.OnObjectDestroyed(*o); });
 
     if (Transform* parent = root->m_Transform.m_Parent) {
         parent->DetachChild(&root->m_Transform);

@@ -1,6 +1,8 @@
 #pragma once
-// The world: owns every game object (in a slot table, referenced by handles), runs the frame
-// in a fixed order and hosts the engine systems (physics, assets, rendering).
+// The world: owns its game objects, runs the frame in a fixed order and hosts the engine systems
+// (physics, assets, rendering). Handles to its objects resolve through the process-wide object
+// table (Object.h), so a handle needs no scene to be read.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +14,43 @@ namespace platform {
 
 class Component;
 class Scene;
+
+class PhysicsWorld;
+class AssetCatalogue;
+class SceneManager;
+class AdsSystem;
+class UISystem;
+class AnimationSystem;
+class AudioSystem;
+class RenderSystem;
+
+// Where each kind of system runs within every phase of the frame, whatever touched it first; the
+// destroyed-object hook follows the same order. Each kind uses few phases, so the order matters
+// where two share one:
+enum class SystemOrder : std::uint8_t {
+    Physics,    // fixed steps and the trigger-enter callbacks
+    Assets,     // after routines: asynchronous loads and instantiations complete first,
+    Scenes,     //   then scene loads and unloads asked for last frame, which build on the catalogue,
+    Ads,        //   then advert timers, so an advert that opens now covers the UI before it takes touches,
+    UI,         //   then layout and touches, whose handlers run before animation steps,
+    Animation,  //   then animators, which see what Update, routines and handlers set this frame
+    Audio,      // render: sources' volumes and voices,
+    Render,     //   then the frame is recorded, last, seeing everything else's state
+};
+
+// Every system kind names its place here; a kind without one does not compile.
+template <class T>
+struct SystemOrderOf {
+    static_assert(sizeof(T) == 0, "give this scene system kind its place in SystemOrder");
+};
+template <> struct SystemOrderOf<PhysicsWorld> { static constexpr SystemOrder value = SystemOrder::Physics; };
+template <> struct SystemOrderOf<AssetCatalogue> { static constexpr SystemOrder value = SystemOrder::Assets; };
+template <> struct SystemOrderOf<SceneManager> { static constexpr SystemOrder value = SystemOrder::Scenes; };
+template <> struct SystemOrderOf<AdsSystem> { static constexpr SystemOrder value = SystemOrder::Ads; };
+template <> struct SystemOrderOf<UISystem> { static constexpr SystemOrder value = SystemOrder::UI; };
+template <> struct SystemOrderOf<AnimationSystem> { static constexpr SystemOrder value = SystemOrder::Animation; };
+template <> struct SystemOrderOf<AudioSystem> { static constexpr SystemOrder value = SystemOrder::Audio; };
+template <> struct SystemOrderOf<RenderSystem> { static constexpr SystemOrder value = SystemOrder::Render; };
 
 // An engine service that takes part in the frame. Each hook is one phase of Scene::Tick.
 class SceneSystem {
@@ -54,18 +93,22 @@ public:
     void SendApplicationFocus(bool focused);
     void SendApplicationQuit();
 
+    // Takes its place by SystemOrderOf<T>; a second system of the same kind runs after the first.
     template <class T>
     T* AddSystem(std::unique_ptr<T> system) {
         T* raw = system.get();
-        m_Systems.push_back(std::move(system));
+        InsertSystem(SystemOrderOf<T>::value, std::move(system));
         return raw;
     }
     template <class T>
     T* GetSystem() const {
-        for (const auto& s : m_Systems)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        for (const auto& entry : m_Systems)
+            if (auto* t = dynamic_cast<T*>(entry.system.get())) return t;
         return nullptr;
     }
+    // The systems in the order their hooks run.
+    std::size_t systemCount() const { return m_Systems.size(); }
+    SceneSystem& systemAt(std::size_t i) const { return *m_Systems[i].system; }
 
     // Physics runs in fixed steps of Time::fixedDeltaTime(); at most this many per frame, so a
     // stall does not snowball.
@@ -82,13 +125,21 @@ private:
     void DestroyComponentNow(Component* component);
     template <class F>
     void ForEachLive(F&& f);
+    void InsertSystem(SystemOrder order, std::unique_ptr<SceneSystem> system);
+    template <class F>
+    void ForEachSystem(F&& hook);
+
+    struct SystemEntry {
+        SystemOrder order;
+        std::unique_ptr<SceneSystem> system;
+    };
 
     std::vector<std::unique_ptr<GameObject>> m_Objects;
     std::vector<Component*> m_Components;  // creation order; null where destroyed until compacted
     std::vector<Ref<Component>> m_PendingStart;
     std::vector<Ref<GameObject>> m_DestroyQueue;
     std::vector<Ref<Component>> m_ComponentDestroyQueue;
-    std::vector<std::unique_ptr<SceneSystem>> m_Systems;
+    std::vector<SystemEntry> m_Systems;  // by order
     std::vector<Ref<Component>> m_PendingScratch;
     float m_FixedAccumulator = 0;
     bool m_ComponentsDirty = false;

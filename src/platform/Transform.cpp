@@ -35,6 +35,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     m_GameObject->OnParentChanged();
 }
 
+void Transform::SetActiveUnderInactiveParent(bool active) {
+    if (!m_Parent || m_Parent->m_GameObject->activeSelf()) {
+        m_GameObject->SetActive(active);
+        return;
+    }
+    m_GameObject->m_ActiveSelf = active;
+}
+
 Transform* Transform::Find(std::string_view path) const {
     const Transform* current = this;
     while (!path.empty()) {

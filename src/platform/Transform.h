@@ -65,7 +65,13 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class ContentBuilder;
     void DetachChild(Transform* child);
+    // Content builds a whole tree under nodes that stay inactive until their children are done.
+    // While the parent itself is inactive, the owner's own flag cannot wake or put to sleep anything
+    // below it, so it is stored without walking the subtree (a walk per node made deep trees cubic to
+    // build). Under an active parent it is a plain SetActive.
+    void SetActiveUnderInactiveParent(bool active);
 
     GameObject* m_GameObject;
     Transform* m_Parent = nullptr;

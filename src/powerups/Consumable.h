@@ -4,22 +4,17 @@
 #include <string_view>
 
 #include "platform/Component.h"
+#include "profile/ConsumableType.h"
 
 namespace game {
 
 class Consumable : public platform::Component {
 public:
-    enum class ConsumableType {
-        NONE = 0,
-        COIN_MAG = 1,
-        SCORE_MULTIPLAYER = 2,
-        INVINCIBILITY = 3,
-        EXTRALIFE = 4,
-        MAX_COUNT = 5,
-    };
+    // Defined with the profile, which stores the stock by kind; every Part names it through here.
+    using ConsumableType = game::ConsumableType;
 
     // The enumeration names as text ("COIN_MAG"); tools and logs use them.
-    static std::string_view TypeName(ConsumableType type);
+    static std::string_view TypeName(ConsumableType type) { return ConsumableTypeName(type); }
 
     virtual ConsumableType GetConsumableType() const = 0;
     virtual std::string GetConsumableName() const = 0;

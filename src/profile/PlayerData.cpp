@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "character/CharacterDatabase.h"
-#include "character/ThemeDatabase.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
-#include "platform/Routine.h"
 #include "platform/services/Analytics.h"
+#include "profile/MissionAchievementReporter.h"
 #include "profile/SaveReader.h"
 #include "profile/SaveWriter.h"
-#include "services/GameServices.h"
 
 namespace game {
 namespace {
@@ -60,7 +57,7 @@ void ParseFields(SaveReader& r, std::int32_t v, PlayerData& p, std::vector<std::
     const std::int32_t consumableCount = r.ReadCount(k_MinConsumableBytes, "power-up");
     for (std::int32_t i = 0; i < consumableCount && r.ok(); ++i) {
         const std::size_t at = r.position();
-        const auto type = static_cast<Consumable::ConsumableType>(r.ReadInt32());
+        const auto type = static_cast<ConsumableType>(r.ReadInt32());
         const std::int32_t count = r.ReadInt32();
         if (r.ok() && !p.consumables.emplace(type, count).second)
             r.Fail(Log::Format("power-up type {0} is listed twice (byte {1})", static_cast<int>(type), at));
@@ -92,6 +89,11 @@ void ParseFields(SaveReader& r, std::int32_t v, PlayerData& p, std::vector<std::
     if (v < 4) return;
     p.missions.clear();
     const std::int32_t missionCount = r.ReadCount(k_MinMissionBytes, "mission");
+    if (missionCount > 0 && !MissionBase::HasFactory()) {
+        // Passing every mission over would drop them all from the file at the next save.
+        r.Fail("the file holds missions but this program has no mission kinds registered");
+        return;
+    }
     p.missions.reserve(static_cast<std::size_t>(missionCount));
     for (std::int32_t i = 0; i < missionCount && r.ok(); ++i) {
         const std::size_t at = r.position();
@@ -171,20 +173,33 @@ std::unique_ptr<PlayerData> PlayerData::m_Instance;
 
 // --- life cycle --------------------------------------------------------------------------------
 
-void PlayerData::Create() {
-    if (!m_Instance) {
+void PlayerData::SetCreatedHook(CreatedHook hook) { s_CreatedHook = hook; }
+void PlayerData::SetAchievementReporter(ReporterLookup lookup) { s_ReporterLookup = lookup; }
+
+bool PlayerData::Create() {
+    const bool first = !m_Instance;
+    if (first) {
         m_Instance = std::make_unique<PlayerData>();
-        // The catalogues take several frames and must outlive whichever screen asked first.
-        platform::RoutineRunner::StartPersistent(CharacterDatabase::LoadDatabase());
-        platform::RoutineRunner::StartPersistent(ThemeDatabase::LoadDatabase());
+        // The game starts its catalogue loads here; they take several frames and must outlive
+        // whichever screen asked first.
+        if (s_CreatedHook) s_CreatedHook();
     }
     PlayerData& p = *m_Instance;
-    p.saveFile = (platform::Files::DataDir() / k_SaveFileName).string();
+    if (p.m_SavingBlocked) {
+        // The damaged file is still there and still can't be moved: reading it again would only
+        // throw away what this session has done in memory.
+        p.CheckMissionsCount();
+        return false;
+    }
+    const std::filesystem::path& dir = platform::Files::DataDir();
+    p.saveFile = dir.empty() ? std::string() : (dir / k_SaveFileName).string();
+    if (first && !p.saveFile.empty()) platform::Files::RemoveStaleTemporaries(p.saveFile);
     if (platform::Files::Exists(p.saveFile))
         p.Read();
     else
         NewSave();
     p.CheckMissionsCount();
+    return p.m_MatchesFile;
 }
 
 void PlayerData::ResetProgress() {
@@ -217,6 +232,9 @@ bool PlayerData::NewSave() {
 }
 
 bool PlayerData::Save() {
+    m_MatchesFile = false;
+    // Already reported once, when the damaged file could not be kept aside.
+    if (m_SavingBlocked) return false;
     if (saveFile.empty()) {
         Log::Error("Can't save the profile: it has no save file.");
         return false;
@@ -227,6 +245,7 @@ bool PlayerData::Save() {
         Log::Error(Log::Format("Can't save the profile to {0}: {1}", saveFile, error));
         return false;
     }
+    m_MatchesFile = true;
     return true;
 }
 
@@ -242,16 +261,18 @@ bool PlayerData::Read() {
         case SaveReadResult::Status::Loaded:
             for (const auto& warning : result.warnings)
                 Log::Warning(Log::Format("Save file {0}: {1}.", saveFile, warning));
+            m_MatchesFile = true;
             DebugLogPropertyDictionary();
             return true;
-        case SaveReadResult::Status::TooOld:
+        case SaveReadResult::Status::TooOld: {
             Log::Info(Log::Format("Save file {0} has version {1}, too old to read; starting a new profile.", saveFile,
                                   result.version));
             // The fresh file holds exactly what memory holds now, so there is nothing to read back.
             ResetProgress();
-            Save();
+            const bool saved = Save();
             DebugLogPropertyDictionary();
-            return true;
+            return saved;
+        }
         case SaveReadResult::Status::Damaged: break;
     }
     KeepDamagedFileAside(result.reason);
@@ -259,31 +280,32 @@ bool PlayerData::Read() {
 }
 
 void PlayerData::KeepDamagedFileAside(const std::string& reason) {
-    namespace fs = std::filesystem;
-    const fs::path bad = saveFile + ".bad";
-    std::error_code ec;
-    fs::rename(saveFile, bad, ec);
-    if (ec) {
-        // Renaming can fail where copying works (a read-only file on some file systems).
-        std::error_code copyError;
-        fs::copy_file(saveFile, bad, fs::copy_options::overwrite_existing, copyError);
-        if (copyError)
-            Log::Error(Log::Format("Can't keep the damaged save file {0} aside: {1}", saveFile, ec.message()));
+    std::filesystem::path keptAs;
+    std::string error;
+    ResetProgress();
+    if (!platform::Files::KeepAside(saveFile, k_DamagedSuffix, k_DamagedFilesKept, keptAs, &error)) {
+        // Saving now would overwrite the only copy of the player's progress.
+        m_SavingBlocked = true;
+        m_MatchesFile = false;
+        Log::Error(Log::Format("The save file {0} can't be read: {1}. It can't be kept aside either ({2}), so it is "
+                               "left as it is and the profile is not saved this session; a new profile starts in "
+                               "memory.",
+                               saveFile, reason, error));
+        return;
     }
     Log::Error(Log::Format("The save file {0} can't be read: {1}. It is kept as {2}; a new profile starts.", saveFile,
-                           reason, bad.string()));
-    ResetProgress();
+                           reason, keptAs.string()));
     Save();
 }
 
 // --- owned things ------------------------------------------------------------------------------
 
-void PlayerData::Add(Consumable::ConsumableType type) {
+void PlayerData::Add(ConsumableType type) {
     consumables[type] += 1;
     Save();
 }
 
-void PlayerData::Consume(Consumable::ConsumableType type) {
+void PlayerData::Consume(ConsumableType type) {
     auto it = consumables.find(type);
     if (it == consumables.end()) return;
     if (--it->second == 0) consumables.erase(it);
@@ -297,12 +319,17 @@ void PlayerData::AddAccessory(std::string name) { characterAccessories.push_back
 // --- missions ----------------------------------------------------------------------------------
 
 void PlayerData::CheckMissionsCount() {
-    while (missions.size() < k_MinMissions) AddMission();
+    while (missions.size() < k_MinMissions) {
+        const std::size_t before = missions.size();
+        AddMission();
+        if (missions.size() == before) return;  // no mission could be made; already logged
+    }
 }
 
 void PlayerData::AddMission() {
     const int kind = platform::Random::Shared().Range(0, static_cast<int>(MissionBase::MissionType::MAX) - 1);
     auto mission = MissionBase::GetNewMissionFromType(static_cast<MissionBase::MissionType>(kind));
+    if (!mission) return;
     mission->Created();
     missions.push_back(std::move(mission));
 }
@@ -352,7 +379,7 @@ void PlayerData::ClaimMission(const MissionBase* mission) {
 
 void PlayerData::AwardMissions() {
     if (missionsCompleted < 30) return;
-    GameServices* services = GameServices::instance();
+    MissionAchievementReporter* services = s_ReporterLookup ? s_ReporterLookup() : nullptr;
     if (!services) {
         Log::Warning("No games service reporter; the missions achievements are not reported.");
         return;
@@ -497,9 +524,14 @@ SaveReadResult PlayerData::ReadFromBytes(std::span<const std::uint8_t> bytes, Pl
         result.reason = bytes.empty() ? "the file is empty" : r.error();
         return result;
     }
+    if (result.version < 0) {
+        // No build ever wrote one: a flipped top bit, not an old format.
+        result.reason = Log::Format("the version {0} is negative", result.version);
+        return result;
+    }
     if (result.version <= 5) {
         result.status = SaveReadResult::Status::TooOld;
-        result.reason = Log::Format("version {0} is older than 6 and is replaced by a new profile", result.version);
+        result.reason = Log::Format("version {0} is older than 6, too old to read", result.version);
         return result;
     }
     // The scratch copy carries the fields that the file's version predates; the live profile is

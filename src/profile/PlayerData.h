@@ -1,7 +1,9 @@
 #pragma once
 // The player profile: everything the player owns and every flag that must outlive a run, and its
 // save file. There is one profile for the application (`instance()`); every change to owned
-// things writes the whole file again.
+// things writes the whole file again. The profile is the bottom of the game: what it needs from
+// the folders above (the mission kinds, the catalogue loads, the achievements reporter) is handed
+// in at start-up through the hooks below, so it includes none of them.
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -10,21 +12,22 @@
 #include <string>
 #include <vector>
 
-#include "missions/MissionBase.h"
-#include "powerups/Consumable.h"
+#include "profile/ConsumableType.h"
 #include "profile/HighscoreEntry.h"
+#include "profile/MissionBase.h"
 
 namespace game {
 
 class TrackManager;
 class SaveWriter;
+class MissionAchievementReporter;
 
 // How reading save-file bytes went.
 struct SaveReadResult {
     enum class Status {
         Loaded,   // read; the profile holds what the file holds
-        TooOld,   // version 5 or lower: the game replaces such a file with a new profile
-        Damaged,  // truncated, impossible counts, bad text...: `reason` says what and where
+        TooOld,   // version 0 to 5: the game replaces such a file with a new profile
+        Damaged,  // negative version, truncated, impossible counts, bad text...: `reason` says what
     };
     Status status = Status::Damaged;
     std::int32_t version = 0;
@@ -47,6 +50,10 @@ public:
     static constexpr const char* k_SaveFileName = "QT4417Save.ogs";
     // A real profile is a few kilobytes; anything near this is not one of ours.
     static constexpr std::size_t k_MaxSaveBytes = 16u * 1024u * 1024u;
+    // Damaged files kept aside: "<file>.bad" (the newest), then ".bad.1" up to ".bad.3" (older);
+    // a fifth damaged file drops the oldest.
+    static constexpr const char* k_DamagedSuffix = ".bad";
+    static constexpr int k_DamagedFilesKept = 4;
 
     PlayerData() = default;
 
@@ -59,7 +66,7 @@ public:
     std::int32_t premiumCandy = 0;
     std::int32_t premiumStar = 0;
     // A kind with nothing in stock has no entry.
-    std::map<Consumable::ConsumableType, std::int32_t> consumables;
+    std::map<ConsumableType, std::int32_t> consumables;
 
     std::vector<std::string> characters;
     std::int32_t usedCharacter = 0;
@@ -115,21 +122,38 @@ public:
     std::int32_t yearOfLastLogin = 2020;
     std::int32_t avaiableDonuts = 10;
 
+    // --- what the game hands the profile at start-up ------------------------------------------
+    // Run once, when Create() first makes the profile: the game starts its catalogue loads there.
+    // Tools that only show or check a profile leave it unset and so touch no scene.
+    using CreatedHook = void (*)();
+    static void SetCreatedHook(CreatedHook hook);
+    // Finds the games-service reporter for the missions achievements; it may answer null.
+    using ReporterLookup = MissionAchievementReporter* (*)();
+    static void SetAchievementReporter(ReporterLookup lookup);
+
     // --- life cycle ----------------------------------------------------------------------
-    // Makes the profile on the first call, then (every call) reloads it from the save file or
-    // starts a new one, and tops up the missions.
-    static void Create();
+    // Makes the profile on the first call (removing temporaries an interrupted save left behind),
+    // then (every call) reloads it from the save file or starts a new one, and tops up the
+    // missions. True when the profile now matches the file; false when it could not be read or
+    // written (the reason is in the log) and the profile lives in memory only.
+    static bool Create();
     // Resets the progress part of the profile to a new game and saves. False when the save failed.
     static bool NewSave();
-    // Writes the whole profile. False (and an error in the log) when the file could not be written.
+    // Writes the whole profile. False (and an error in the log) when the file could not be written,
+    // and at once while saving is blocked (see savingBlocked()).
     bool Save();
-    // Loads the save file into this profile. A file that can't be read is kept aside as
-    // "<file>.bad" and a new profile starts; false then.
+    // Loads the save file into this profile. A file that can't be read is kept aside (see
+    // k_DamagedSuffix) and a new profile starts; false then. When it can't even be kept aside it
+    // is left untouched, the new profile stays in memory and saving is blocked.
     bool Read();
+    // True once a damaged save file could not be kept aside: nothing is written over it for the
+    // rest of the session, and later Create() calls keep the in-memory profile instead of reading
+    // the damaged file again.
+    bool savingBlocked() const { return m_SavingBlocked; }
 
     // --- owned things ---------------------------------------------------------------------
-    void Add(Consumable::ConsumableType type);
-    void Consume(Consumable::ConsumableType type);
+    void Add(ConsumableType type);
+    void Consume(ConsumableType type);
     // No duplicate check and no save: the shop saves after recording the purchase.
     void AddCharacter(std::string name);
     void AddTheme(std::string theme);
@@ -165,7 +189,7 @@ public:
     // file's version predates it. `into` is only written when the whole file reads.
     static SaveReadResult ReadFromBytes(std::span<const std::uint8_t> bytes, PlayerData& into);
 
-    // Tests start every case from a profile that was never created.
+    // Tests start every case from a profile that was never created. The hooks stay registered.
     static void ResetInstanceForTests();
 
 private:
@@ -178,7 +202,13 @@ private:
     // Moves a file that can't be read out of the way so the new profile does not overwrite it.
     void KeepDamagedFileAside(const std::string& reason);
 
+    bool m_SavingBlocked = false;
+    // The file holds what memory holds, as of the last read or save: what Create() answers.
+    bool m_MatchesFile = false;
+
     static std::unique_ptr<PlayerData> m_Instance;
+    static inline CreatedHook s_CreatedHook = nullptr;
+    static inline ReporterLookup s_ReporterLookup = nullptr;
 };
 
 }  // namespace game

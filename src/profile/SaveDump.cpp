@@ -12,7 +12,7 @@ std::string ToJson(const PlayerData& p, const std::int32_t* fileVersion) {
     j.Field("coins", p.coins);
     j.Key("consumables").BeginObject();
     for (const auto& [type, count] : p.consumables) {
-        std::string name(Consumable::TypeName(type));
+        std::string name(ConsumableTypeName(type));
         // Kinds this build does not know keep their number, so nothing in the file is hidden.
         if (name == "UNKNOWN") name = std::to_string(static_cast<int>(type));
         j.Field(name, count);

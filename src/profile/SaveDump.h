@@ -16,7 +16,7 @@ std::string ProfileToJson(const PlayerData& profile, std::int32_t fileVersion);
 
 // True when the game would load these bytes as the profile. Otherwise `reason` says why (a file
 // of version 5 or lower is replaced rather than read, so it does not pass either). On success
-// `reason` lists what the game would pass over, or is empty.
+// `reason` lists what the game would pass over, or is empty. Needs the mission kinds registered.
 bool CheckSaveBytes(std::span<const std::uint8_t> bytes, std::string& reason);
 
 }  // namespace game

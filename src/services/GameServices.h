@@ -6,10 +6,11 @@
 #include <string_view>
 
 #include "platform/Component.h"
+#include "profile/MissionAchievementReporter.h"
 
 namespace game {
 
-class GameServices : public platform::Component {
+class GameServices : public platform::Component, public MissionAchievementReporter {
 public:
     static GameServices* instance() { return s_Instance.get(); }
 
@@ -25,9 +26,9 @@ public:
     void AwardRolled20000MetersTotal();
     void AwardRolled100000MetersTotal();
     void AwardRolled200000MetersTotal();
-    void Award30Missions();
-    void Award60Missions();
-    void Award120Missions();
+    void Award30Missions() override;
+    void Award60Missions() override;
+    void Award120Missions() override;
     void Throw60Obstacles();
     void Throw150Obstacles();
     void Throw300Obstacles();

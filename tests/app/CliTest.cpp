@@ -61,7 +61,8 @@ class CliFixture : public ::testing::Test {
 protected:
     // The binary gets its own home and XDG folders so nothing reaches the real ones; everything
     // else of the environment (sanitizer options among it) passes through.
-    Outcome Run(const std::vector<std::string>& args) {
+    // Without a home, the binary gets no HOME and no XDG folders at all.
+    Outcome Run(const std::vector<std::string>& args, bool withHome = true) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string_view entry(*e);
@@ -71,9 +72,11 @@ protected:
                 continue;
             env.emplace_back(entry);
         }
-        env.push_back("HOME=" + home.path.string());
-        env.push_back("XDG_DATA_HOME=" + (home.path / "data").string());
-        env.push_back("XDG_CACHE_HOME=" + (home.path / "cache").string());
+        if (withHome) {
+            env.push_back("HOME=" + home.path.string());
+            env.push_back("XDG_DATA_HOME=" + (home.path / "data").string());
+            env.push_back("XDG_CACHE_HOME=" + (home.path / "cache").string());
+        }
 
         std::vector<std::string> argv{CW_TEST_BINARY};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -161,6 +164,8 @@ TEST_F(CliFixture, SaveShowOnAnEmptyDataFolderCreatesAndPrintsANewProfile) {
     TempDir data;
     const Outcome shown = Run({"save", "show", "--data-dir", data.path.string()});
     ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    // A tool that worked says nothing is wrong: it starts no catalogue load and so uses no scene.
+    EXPECT_EQ(shown.err.find("error"), std::string::npos) << shown.err;
 
     const json profile = json::parse(shown.out);  // stdout holds the JSON and nothing else
     EXPECT_EQ(profile["characters"], json::array({"Donut"}));
@@ -200,6 +205,7 @@ TEST_F(CliFixture, SaveShowOnAnEmptyDataFolderCreatesAndPrintsANewProfile) {
     // The same folder shows the same profile the second time: it is read, not made again.
     const Outcome again = Run({"save", "show", "--data-dir", data.path.string()});
     ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(again.err.find("error"), std::string::npos) << again.err;
     EXPECT_EQ(json::parse(again.out)["missions"], profile["missions"]);
 }
 
@@ -231,21 +237,30 @@ TEST_F(CliFixture, SaveCheckAcceptsAGoodFileAndGivesOneLineReasonsOtherwise) {
     const fs::path good = MakeSaveFile(files.path / "good.ogs");
     std::ofstream(files.path / "garbage.ogs", std::ios::binary) << "garbage that is no profile at all";
     std::ofstream(files.path / "empty.ogs", std::ios::binary);
+    std::ofstream(files.path / "old.ogs", std::ios::binary) << std::string("\x05\x00\x00\x00\x10\x00\x00\x00", 8);
+    std::ofstream(files.path / "flipped.ogs", std::ios::binary) << std::string("\x16\x00\x00\x80\x10\x00\x00\x00", 8);
 
     const Outcome ok = Run({"save", "check", good.string()});
     EXPECT_EQ(ok.exitCode, 0) << ok.err;
     EXPECT_TRUE(ok.err.empty()) << ok.err;
 
-    for (const char* name : {"garbage.ogs", "empty.ogs", "missing.ogs"}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"garbage.ogs", ""}, {"empty.ogs", "empty"}, {"missing.ogs", ""}, {"old.ogs", "version 5"},
+        {"flipped.ogs", "negative"}};
+    for (const auto& [name, found] : cases) {
         SCOPED_TRACE(name);
         const Outcome bad = Run({"save", "check", (files.path / name).string()});
         EXPECT_NE(bad.exitCode, 0);
         EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
         EXPECT_TRUE(bad.err.ends_with("\n"));
         EXPECT_NE(bad.err.find(name), std::string::npos) << bad.err;
+        // It says what it found; checking writes nothing, so nothing "is replaced".
+        EXPECT_NE(bad.err.find(found), std::string::npos) << bad.err;
+        EXPECT_EQ(bad.err.find("replaced"), std::string::npos) << bad.err;
         EXPECT_TRUE(bad.out.empty()) << bad.out;
     }
     EXPECT_FALSE(fs::exists(files.path / "garbage.ogs.bad"));
+    EXPECT_EQ(fs::file_size(files.path / "old.ogs"), 8u);
 }
 
 TEST_F(CliFixture, WithoutASubcommandTheGameRunsHeadlessAndReportsTheQuit) {
@@ -272,13 +287,82 @@ TEST_F(CliFixture, WithoutASubcommandTheGameRunsHeadlessAndReportsTheQuit) {
 TEST_F(CliFixture, BadArgumentsFailWithAMessage) {
     const std::vector<std::vector<std::string>> cases{
         {"--frames", "abc"}, {"--frames", "-3"}, {"--no-such-option"}, {"save"}, {"save", "check"}, {"save", "mend"},
+        // A seed is a whole number too: no wrapping of -1, no silently ignored empty text.
+        {"--seed", "-1"}, {"--seed", ""}, {"--seed", "18446744073709551616"}, {"--seed", "7x"},
+        // An empty folder name would mean the player's real profile.
+        {"--data-dir", ""}, {"--cache-dir", ""}, {"--content-dir", ""}, {"save", "show", "--data-dir", ""},
+        {"--content-dir", "/nonexistent/crumblewick-content"},
     };
     for (const auto& args : cases) {
-        SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
+        SCOPED_TRACE(args.front() + (args.size() > 1 ? " '" + args[1] + "'" : ""));
         const Outcome failed = Run(args);
         EXPECT_NE(failed.exitCode, 0);
         EXPECT_FALSE(failed.err.empty());
+        EXPECT_TRUE(failed.out.empty()) << failed.out;
     }
+    // None of them got as far as the data folder.
+    EXPECT_TRUE(Listing(home.path).empty());
+}
+
+TEST_F(CliFixture, SaveShowFailsWhenTheProfileCantBeWritten) {
+    {
+        SCOPED_TRACE("a folder stands where the save file goes");
+        TempDir data;
+        fs::create_directories(data.path / "QT4417Save.ogs");
+        const Outcome shown = Run({"save", "show", "--data-dir", data.path.string()});
+        EXPECT_NE(shown.exitCode, 0);
+        EXPECT_TRUE(shown.out.empty()) << shown.out;
+        EXPECT_NE(shown.err.find("QT4417Save.ogs"), std::string::npos) << shown.err;
+    }
+    {
+        SCOPED_TRACE("a damaged save that can't be kept aside");
+        TempDir data;
+        const std::string damaged("\x16\x00\x00\x00\x09", 5);
+        std::ofstream(data.path / "QT4417Save.ogs", std::ios::binary) << damaged;
+        fs::create_directories(data.path / "QT4417Save.ogs.bad");
+        const Outcome shown = Run({"save", "show", "--data-dir", data.path.string()});
+        EXPECT_NE(shown.exitCode, 0);
+        EXPECT_TRUE(shown.out.empty()) << shown.out;
+        EXPECT_NE(shown.err.find("can't be kept aside"), std::string::npos) << shown.err;
+        std::ifstream in(data.path / "QT4417Save.ogs", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+    }
+}
+
+TEST_F(CliFixture, AHeadlessRunRefusesAScreenshotItCantDraw) {
+    for (const bool headless : {true, false}) {
+        SCOPED_TRACE(headless ? "--headless" : "no display");
+        TempDir data;
+        const fs::path shot = data.path / "shot.png";
+        std::vector<std::string> args{"--frames", "2", "--data-dir", data.path.string(), "--screenshot", shot.string()};
+        if (headless) args.push_back("--headless");
+        const Outcome ran = Run(args);
+        EXPECT_NE(ran.exitCode, 0);
+        EXPECT_NE(ran.err.find("--screenshot"), std::string::npos) << ran.err;
+        EXPECT_FALSE(fs::exists(shot));
+    }
+}
+
+TEST_F(CliFixture, AWorkingFolderThatIsGoneIsAClearErrorNotACrash) {
+    const fs::path back = fs::current_path();
+    Outcome noHome, relative, play;
+    {
+        TempDir gone;
+        ASSERT_EQ(chdir(gone.path.c_str()), 0);
+        fs::remove_all(gone.path);
+        // Nothing names a data folder: no XDG variable, no HOME, and no working folder to fall back on.
+        noHome = Run({"save", "show"}, false);
+        play = Run({"--frames", "1", "--headless"}, false);
+        // A relative folder can't be made absolute there.
+        relative = Run({"save", "show", "--data-dir", "saves"});
+        ASSERT_EQ(chdir(back.c_str()), 0);
+    }
+    for (const Outcome* o : {&noHome, &play, &relative}) {
+        EXPECT_EQ(o->exitCode, 1) << o->err;  // an exit, not an abort
+        EXPECT_NE(o->err.find("--data-dir"), std::string::npos) << o->err;
+        EXPECT_EQ(o->out.find('{'), std::string::npos) << o->out;
+    }
+    EXPECT_NE(relative.err.find("saves"), std::string::npos) << relative.err;
 }
 
 TEST(CliContentDir, ABuildTreeReadsTheSourceContentUntilToldOtherwise) {
@@ -305,7 +389,7 @@ TEST_F(CliFixture, ContentCheckPassesTheShippedContentAndNamesABrokenField) {
 
     const Outcome bad = Run({"content", "check", "--content-dir", (copy.path / "content").string()});
     EXPECT_NE(bad.exitCode, 0);
-    EXPECT_NE((bad.out + bad.err).find("characters/donut.json: components[0].characterName: expected string"),
+    EXPECT_NE((bad.out + bad.err).find("characters/donut.json: field \"components[0].characterName\": expected a string"),
               std::string::npos)
         << bad.out << bad.err;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "character/Character.h"
 #include "character/CharacterAccessories.h"
@@ -105,6 +107,58 @@ TEST_F(CatalogueTest, ALabelWithNothingToLoadStillFinishesLoading) {
     ASSERT_TRUE(StepUntilLoaded());
     EXPECT_TRUE(CharacterDatabase::dictionary()->empty());
     EXPECT_TRUE(ThemeDatabase::dictionnary()->empty());
+}
+
+std::vector<std::string> ErrorLines(const LogCapture& log) {
+    std::vector<std::string> out;
+    for (const LogLine& line : log.lines())
+        if (line.level == LogLevel::Error) out.push_back(line.text);
+    return out;
+}
+
+TEST_F(CatalogueTest, ASecondRecordOfANameIsReportedAndTheFirstKeptInBothCatalogues) {
+    scene->AddSystem(std::make_unique<AssetCatalogue>(
+        *scene, AssetIndex::Load(cwtest::CatalogueFixtureDir().parent_path() / "duplicates")));
+    LogCapture log;
+    RoutineRunner::StartPersistent(CharacterDatabase::LoadDatabase());
+    RoutineRunner::StartPersistent(ThemeDatabase::LoadDatabase());
+    ASSERT_TRUE(StepUntilLoaded());
+
+    EXPECT_EQ(CharacterDatabase::dictionary()->size(), 2u);
+    EXPECT_EQ(ThemeDatabase::dictionnary()->size(), 2u);
+    ASSERT_NE(CharacterDatabase::GetCharacter("Twin"), nullptr);
+    EXPECT_EQ(CharacterDatabase::GetCharacter("Twin")->cost, 1);
+    ASSERT_NE(ThemeDatabase::GetThemeData("Kitchen"), nullptr);
+    EXPECT_EQ(ThemeDatabase::GetThemeData("Kitchen")->cost, 100);
+    const std::vector<std::string> expected = {
+        "Two characters are named Twin: twinFirst is kept and twinSecond is left out.",
+        "Two themes are named Kitchen: kitchenFirst is kept and kitchenSecond is left out.",
+    };
+    EXPECT_EQ(ErrorLines(log), expected);
+}
+
+// The profile may start the loads before there is any world (start-up, the command line); the
+// routines wait for the first scene to tick instead of asking a catalogue that does not exist.
+TEST_F(CatalogueTest, LoadingStartedBeforeAnySceneExistsFinishesOnceASceneTicks) {
+    scene.reset();
+    ASSERT_EQ(Scene::current(), nullptr);
+    LogCapture log;
+    RoutineRunner::StartPersistent(CharacterDatabase::LoadDatabase());
+    RoutineRunner::StartPersistent(ThemeDatabase::LoadDatabase());
+    EXPECT_NE(CharacterDatabase::dictionary(), nullptr);
+    EXPECT_FALSE(CharacterDatabase::loaded());
+    EXPECT_FALSE(ThemeDatabase::loaded());
+    EXPECT_EQ(Scene::current(), nullptr);
+
+    scene = std::make_unique<Scene>();
+    UseFixtureCatalogue();
+    ASSERT_TRUE(StepUntilLoaded());
+    EXPECT_NE(CharacterDatabase::GetCharacter("Alpha"), nullptr);
+    EXPECT_NE(ThemeDatabase::GetThemeData("Garden"), nullptr);
+    // The one error is the fixture's own clash of theme names, nothing about a missing scene.
+    const std::vector<std::string> expected = {
+        "Two themes are named Kitchen: themeFirst is kept and themeSecond is left out."};
+    EXPECT_EQ(ErrorLines(log), expected);
 }
 
 // --- the shipped content ------------------------------------------------------------------------

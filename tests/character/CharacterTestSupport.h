@@ -10,18 +10,14 @@
 #include "character/CharacterDatabase.h"
 #include "flow/GameTypes.h"
 #include "character/ThemeDatabase.h"
-#include "platform/Log.h"
-#include "platform/Routine.h"
 #include "platform/Scene.h"
-#include "platform/Time.h"
 #include "platform/assets/Assets.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/content/Content.h"
 #include "platform/content/Reflection.h"
-#include "platform/services/Analytics.h"
-#include "powerups/ConsumableDatabase.h"
 #include "profile/PlayerData.h"
 #include "profile/ProfileTestSupport.h"
+#include "support/EngineTest.h"
 
 namespace cwtest {
 
@@ -29,31 +25,18 @@ inline std::filesystem::path CatalogueFixtureDir() {
     return std::filesystem::path(__FILE__).parent_path() / "fixtures" / "catalogue";
 }
 
-class CharacterFixture : public ::testing::Test {
+class CharacterFixture : public GameTest {
 protected:
     void SetUp() override {
-        platform::Time::Reset();
-        platform::Routines::Clear();
-        ResetCatalogues();
-        platform::Analytics::SetFileOutput(false);
-        platform::Analytics::ClearMemory();
-        platform::Log::SetConsoleEnabled(false);
+        GameTest::SetUp();
         platform::RegisterEngineTypes();
         game::RegisterGameTypes();
         scene = std::make_unique<platform::Scene>();
     }
     void TearDown() override {
-        platform::Routines::Clear();
-        ResetCatalogues();
+        // The catalogues and the profile let go of the scene's assets before the scene goes.
+        GameTest::TearDown();
         scene.reset();
-        platform::Log::SetConsoleEnabled(true);
-    }
-
-    static void ResetCatalogues() {
-        game::PlayerData::ResetInstanceForTests();
-        game::CharacterDatabase::ResetForTests();
-        game::ThemeDatabase::ResetForTests();
-        game::ConsumableDatabase::ResetForTests();
     }
 
     // The scene's catalogue over the fixture folder instead of the shipped content.

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "powerups/Consumable.h"
 #include "powerups/ConsumableDatabase.h"
 #include "profile/PlayerData.h"
+#include "support/EngineTest.h"
 
 using namespace platform;
 using game::AState;
@@ -61,22 +61,10 @@ public:
     std::string GetConsumableName() const override { return "Magnet"; }
 };
 
-class GameManagerFixture : public ::testing::Test {
+class GameManagerFixture : public cwtest::GameTest {
 protected:
     void SetUp() override {
-        std::random_device rd;
-        m_Dir = std::filesystem::temp_directory_path() / ("cw_flow_" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(m_Dir);
-        Files::SetDataDir(m_Dir);
-        Time::Reset();
-        Routines::Clear();
-        game::PlayerData::ResetInstanceForTests();
-        game::CharacterDatabase::ResetForTests();
-        game::ThemeDatabase::ResetForTests();
-        game::ConsumableDatabase::ResetForTests();
-        Analytics::SetFileOutput(false);
-        Analytics::ClearMemory();
-        Log::SetConsoleEnabled(false);
+        GameTest::SetUp();
 
         catalogue.consumbales.emplace_back(scene.CreateObject("Magnet")->AddComponent<MagnetTemplate>());
         // Configured while inactive: enabling is the entry point under test.
@@ -84,16 +72,6 @@ protected:
         managerObject->SetActive(false);
         manager = managerObject->AddComponent<GameManager>();
         manager->m_ConsumableDatabase = &catalogue;
-    }
-    void TearDown() override {
-        Routines::Clear();
-        game::PlayerData::ResetInstanceForTests();
-        game::CharacterDatabase::ResetForTests();
-        game::ThemeDatabase::ResetForTests();
-        game::ConsumableDatabase::ResetForTests();
-        Log::SetConsoleEnabled(true);
-        std::error_code ec;
-        std::filesystem::remove_all(m_Dir, ec);
     }
 
     template <class T, class... Args>
@@ -114,9 +92,9 @@ protected:
         EXPECT_NE(quit, nullptr);
         return quit && quit->GetBool("force_exit", true);
     }
-    std::filesystem::path SavePath() const { return m_Dir / game::PlayerData::k_SaveFileName; }
+    // The data folder is the fixture's own fresh one.
+    std::filesystem::path SavePath() const { return Files::DataDir() / game::PlayerData::k_SaveFileName; }
 
-    std::filesystem::path m_Dir;
     Journal journal;
     game::ConsumableDatabase catalogue;  // outlives the scene that holds its templates
     Scene scene;

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <set>
 
-#include "missions/MissionBase.h"
+#include "missions/MissionFactory.h"
+#include "profile/MissionBase.h"
 #include "platform/Random.h"
 #include "profile/ProfileTestSupport.h"
 #include "profile/SaveReader.h"
@@ -15,6 +16,17 @@ using game::MissionBase;
 using T = MissionBase::MissionType;
 
 namespace {
+
+// The kinds reach the profile only once registered, as every program does at start-up.
+class MissionFixture : public cwtest::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        game::RegisterMissionKinds();
+    }
+};
+using MissionRecord = MissionFixture;
+using MissionKinds = MissionFixture;
 
 std::shared_ptr<MissionBase> Make(T type) { return MissionBase::GetNewMissionFromType(type); }
 
@@ -55,7 +67,7 @@ const std::vector<KindTable>& Kinds() {
 
 }  // namespace
 
-TEST(MissionRecord, FactoryMakesEveryKindAndNothingElse) {
+TEST_F(MissionRecord, FactoryMakesEveryKindAndNothingElse) {
     for (int value = 0; value < 16; ++value) {
         auto m = Make(static_cast<T>(value));
         ASSERT_NE(m, nullptr) << value;
@@ -69,7 +81,7 @@ TEST(MissionRecord, FactoryMakesEveryKindAndNothingElse) {
     }
 }
 
-TEST(MissionRecord, RecordIsTwelveBytesAndRoundTripsBitForBit) {
+TEST_F(MissionRecord, RecordIsTwelveBytesAndRoundTripsBitForBit) {
     const std::uint32_t patterns[][2] = {
         {0x80000000u, 0x7F7FFFFFu},  // -0 and the largest float
         {0x00000001u, 0x3DCCCCCDu},  // the smallest subnormal and 0.1
@@ -95,7 +107,7 @@ TEST(MissionRecord, RecordIsTwelveBytesAndRoundTripsBitForBit) {
     }
 }
 
-TEST(MissionRecord, EveryKindComesBackFromTheSaveFileInOrder) {
+TEST_F(MissionRecord, EveryKindComesBackFromTheSaveFileInOrder) {
     game::PlayerData saved;
     for (int value = 15; value >= 0; --value) {
         auto m = Make(static_cast<T>(value));
@@ -116,7 +128,7 @@ TEST(MissionRecord, EveryKindComesBackFromTheSaveFileInOrder) {
     }
 }
 
-TEST(MissionRecord, CompleteOnceProgressReachesTheGoal) {
+TEST_F(MissionRecord, CompleteOnceProgressReachesTheGoal) {
     const std::tuple<float, float, bool> cases[] = {
         {0, 10, false}, {9.99f, 10, false}, {10, 10, true}, {25, 10, true}, {0.3f, 0.3f, true}};
     for (auto [progress, max, complete] : cases) {
@@ -127,7 +139,7 @@ TEST(MissionRecord, CompleteOnceProgressReachesTheGoal) {
     }
 }
 
-TEST(MissionKinds, CreatedDrawsEveryGoalOfTheTableWithItsReward) {
+TEST_F(MissionKinds, CreatedDrawsEveryGoalOfTheTableWithItsReward) {
     platform::Random::Shared().Seed(42);
     for (const auto& kind : Kinds()) {
         SCOPED_TRACE(MissionBase::MissionTypeName(kind.type));
@@ -145,7 +157,7 @@ TEST(MissionKinds, CreatedDrawsEveryGoalOfTheTableWithItsReward) {
     }
 }
 
-TEST(MissionKinds, DescriptionsPrintTheGoalAsAWholeNumber) {
+TEST_F(MissionKinds, DescriptionsPrintTheGoalAsAWholeNumber) {
     const std::tuple<T, float, const char*> cases[] = {
         {T::SINGLE_RUN, 1500, "Roll 1500m in a single run"},
         {T::PICKUP, 2000, "Pickup 2000 sprinkles"},

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <set>
 
@@ -88,13 +91,69 @@ TEST(CoreFiles, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
     std::vector<std::uint8_t> bytes;
     ASSERT_TRUE(Files::ReadAll(file, bytes));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "second");
-    EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+    // No temporary of either write is left beside the file.
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+        EXPECT_EQ(entry.path().filename(), "profile.bin");
 
     std::string error;
     EXPECT_FALSE(Files::ReadAll(dir / "missing", bytes, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(Files::ReadAll(file, bytes, &error, 3));  // larger than the caller allows
     std::filesystem::remove_all(dir);
+}
+
+namespace {
+std::string ReadText(const std::filesystem::path& path) {
+    std::vector<std::uint8_t> bytes;
+    Files::ReadAll(path, bytes);
+    return std::string(bytes.begin(), bytes.end());
+}
+}  // namespace
+
+TEST(CoreFiles, AnotherWritersTemporaryIsNeverTouched) {
+    // Another process part-way through its own save of the same file, under the name older builds
+    // shared: this write must neither truncate it nor rename it into place.
+    const auto dir = std::filesystem::temp_directory_path() / ("cw_files_other_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const auto file = dir / "profile.bin";
+    ASSERT_TRUE(Files::WriteAtomic(file.string() + ".tmp", std::string_view("theirs, half written")));
+    ASSERT_TRUE(Files::WriteAtomic(file, std::string_view("mine")));
+    EXPECT_EQ(ReadText(file), "mine");
+    EXPECT_EQ(ReadText(file.string() + ".tmp"), "theirs, half written");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CoreFiles, StaleTemporariesAreRemovedAndLiveOnesKept) {
+    namespace fs = std::filesystem;
+    const auto dir = fs::temp_directory_path() / ("cw_files_stale_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const auto file = dir / "profile.bin";
+    const std::string base = file.string();
+    const std::string own = std::to_string(::getpid());
+    struct Case {
+        std::string name;
+        bool stale;
+        bool old = false;  // last written an hour ago
+    };
+    const Case cases[] = {
+        {base + ".tmp", true},                     // the fixed name of older builds
+        {base + ".tmp.999999999.4", true},         // a process that no longer runs
+        {base + ".tmp.1.2", true, true},           // a running process, but long abandoned
+        {base + ".tmp.1.3", false},                // a running process, written just now
+        {base + ".tmp." + own + ".5", false},      // this process
+        {base + ".tmpfile", false},                // not one of ours
+        {base + ".tmp.x.1", false},
+        {(dir / "other.bin.tmp").string(), false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Files::WriteAtomic(c.name, std::string_view("x")));
+        if (c.old) fs::last_write_time(c.name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+
+    EXPECT_EQ(Files::RemoveStaleTemporaries(file), 3);
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(c.name), !c.stale) << c.name;
+    EXPECT_EQ(Files::RemoveStaleTemporaries(dir / "missing" / "profile.bin"), 0);
+    fs::remove_all(dir);
 }
 
 TEST(CoreJsonWriter, EscapesTextAndWritesNonFiniteAsNull) {

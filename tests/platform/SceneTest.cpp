@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/Component.h"
@@ -8,7 +11,17 @@
 #include "platform/Routine.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
+#include "platform/animation/AnimationSystem.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/SceneManager.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/content/Content.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/services/AdNetwork.h"
+#include "platform/ui/UISystem.h"
+#include "support/EngineTest.h"
 
 using namespace platform;
 
@@ -43,13 +56,8 @@ private:
 
 class Host : public Component {};
 
-class SceneFixture : public ::testing::Test {
+class SceneFixture : public cwtest::EngineTest {
 protected:
-    void SetUp() override {
-        Time::Reset();
-        Routines::Clear();
-    }
-    void TearDown() override { Routines::Clear(); }
     Journal j;  // outlives the scene, whose teardown still calls hooks
     Scene scene;
     HeadlessBackend backend;
@@ -267,4 +275,96 @@ TEST_F(SceneFixture, StoppingARoutineFromInsideItselfIsSafe) {
     backend.Step(scene, 3);
     EXPECT_EQ(stage, 2);
     EXPECT_EQ(Routines::RunningCount(), 0u);
+}
+
+namespace {
+// Each system kind through the entry point the engine uses on first use.
+using Touch = void (*)(Scene&);
+const Touch kTouches[] = {
+    [](Scene& s) { RenderSystem::For(s); },
+    [](Scene& s) { AudioSystem::For(s); },
+    [](Scene& s) { AnimationSystem::For(s); },
+    [](Scene& s) { UISystem::For(s); },
+    [](Scene& s) { AdsSystem::For(s); },
+    [](Scene& s) { SceneManager::For(s); },
+    // An empty index: the order does not depend on what content there is.
+    [](Scene& s) {
+        if (s.GetSystem<AssetCatalogue>()) return;
+        s.AddSystem(std::make_unique<AssetCatalogue>(s, std::make_shared<AssetIndex>()));
+    },
+    [](Scene& s) { PhysicsWorld::For(s); },
+};
+
+std::vector<std::string> SystemKinds(const Scene& scene) {
+    std::vector<std::string> kinds;
+    for (std::size_t i = 0; i < scene.systemCount(); ++i) kinds.emplace_back(typeid(scene.systemAt(i)).name());
+    return kinds;
+}
+}  // namespace
+
+TEST_F(SceneFixture, SystemsTakeTheirPlaceByKindWhateverIsUsedFirst) {
+    const std::vector<std::string> expected = {
+        typeid(PhysicsWorld).name(), typeid(AssetCatalogue).name(),  typeid(SceneManager).name(),
+        typeid(AdsSystem).name(),    typeid(UISystem).name(),        typeid(AnimationSystem).name(),
+        typeid(AudioSystem).name(),  typeid(RenderSystem).name(),
+    };
+    const std::size_t n = std::size(kTouches);
+    const std::vector<std::vector<std::size_t>> orders = {
+        {0, 1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1, 0}, {3, 6, 0, 5, 2, 7, 4, 1}};
+    for (const auto& order : orders) {
+        Scene local;
+        for (std::size_t i : order) kTouches[i](local);
+        for (std::size_t i = 0; i < n; ++i) kTouches[i](local);  // a second use adds nothing
+        EXPECT_EQ(SystemKinds(local), expected) << "first touched: " << order.front();
+    }
+}
+
+namespace {
+// Two probes that write down their hooks; the late one adds an early one from inside a pass.
+struct EarlyProbe : SceneSystem {
+    explicit EarlyProbe(Journal& journal) : j(journal) {}
+    void FixedStep(Scene&, float) override { j.Add("early.FixedStep"); }
+    void AfterRoutines(Scene&) override { j.Add("early.AfterRoutines"); }
+    void Render(Scene&) override { j.Add("early.Render"); }
+    void OnObjectDestroyed(GameObject&) override { j.Add("early.OnObjectDestroyed"); }
+    Journal& j;
+};
+struct LateProbe : SceneSystem {
+    explicit LateProbe(Journal& journal) : j(journal) {}
+    void FixedStep(Scene&, float) override { j.Add("late.FixedStep"); }
+    void AfterRoutines(Scene& scene) override {
+        j.Add("late.AfterRoutines");
+        if (addEarly) scene.AddSystem(std::make_unique<EarlyProbe>(j));
+        addEarly = false;
+    }
+    void Render(Scene&) override { j.Add("late.Render"); }
+    void OnObjectDestroyed(GameObject&) override { j.Add("late.OnObjectDestroyed"); }
+    Journal& j;
+    bool addEarly = false;
+};
+}  // namespace
+
+template <>
+struct platform::SystemOrderOf<EarlyProbe> {
+    static constexpr SystemOrder value = SystemOrder::Physics;
+};
+template <>
+struct platform::SystemOrderOf<LateProbe> {
+    static constexpr SystemOrder value = SystemOrder::Render;
+};
+
+TEST_F(SceneFixture, SystemHooksRunInRankOrderAndOneAddedMidPassDoesNotRepeatTheRunningOne) {
+    scene.AddSystem(std::make_unique<LateProbe>(j))->addEarly = true;
+    Time::SetTimeScale(0);  // no fixed steps: this frame is about the pass that adds a system
+    backend.Step(scene);
+    // Added behind the late probe while its hook ran: heard from the next hook on.
+    EXPECT_EQ(j.events, (std::vector<std::string>{"late.AfterRoutines", "early.Render", "late.Render"}));
+
+    j.events.clear();
+    Time::SetTimeScale(1);
+    scene.Destroy(scene.CreateObject("gone"));
+    scene.Tick(Time::fixedDeltaTime());
+    EXPECT_EQ(j.events, (std::vector<std::string>{"early.FixedStep", "late.FixedStep", "early.AfterRoutines",
+                                                  "late.AfterRoutines", "early.Render", "late.Render",
+                                                  "early.OnObjectDestroyed", "late.OnObjectDestroyed"}));
 }

@@ -7,6 +7,7 @@
 #include "platform/Scene.h"
 #include "powerups/Consumable.h"
 #include "powerups/ConsumableDatabase.h"
+#include "support/EngineTest.h"
 
 using namespace platform;
 using game::Consumable;
@@ -26,17 +27,8 @@ private:
     std::string m_Name;
 };
 
-class ConsumableDatabaseFixture : public ::testing::Test {
+class ConsumableDatabaseFixture : public cwtest::GameTest {
 protected:
-    void SetUp() override {
-        Routines::Clear();
-        ConsumableDatabase::ResetForTests();
-        Log::SetConsoleEnabled(false);
-    }
-    void TearDown() override {
-        ConsumableDatabase::ResetForTests();
-        Log::SetConsoleEnabled(true);
-    }
 
     TemplateOfKind* Make(Type type, const std::string& name) {
         return scene.CreateObject(name)->AddComponent<TemplateOfKind>(type, name);

@@ -1,10 +1,14 @@
 // Profile operations: power-up stock, data reset, high scores, missions and upgrade levels.
 #include <gtest/gtest.h>
 
-#include "missions/MissionBase.h"
+#include "profile/MissionBase.h"
+#include "flow/GameTypes.h"
+#include "missions/MissionFactory.h"
 #include "missions/PickupCoinMission.h"
 #include "missions/SlidingMission.h"
 #include "platform/Scene.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/GamesService.h"
 #include "profile/ProfileTestSupport.h"
 #include "services/GameServices.h"
 
@@ -12,7 +16,7 @@ using game::MissionBase;
 using game::PlayerData;
 using platform::LogCapture;
 using platform::LogLevel;
-using Type = game::Consumable::ConsumableType;
+using Type = game::ConsumableType;
 
 namespace {
 
@@ -278,4 +282,55 @@ TEST_F(ProfileMissions, ClaimsPastTheThresholdsReportTheMissionAchievements) {
     p.ClaimMission(p.missions[0].get());
     EXPECT_EQ(platform::GamesService::UnlockedAchievements(),
               (std::vector<std::string>{"Complete120Missions", "Complete30Missions", "Complete60Missions"}));
+}
+
+// --- what the game hands the profile -------------------------------------------------------------
+
+namespace {
+int g_CreatedCalls = 0;
+
+std::size_t ErrorCount(const LogCapture& log) {
+    std::size_t n = 0;
+    for (const auto& line : log.lines()) n += line.level == LogLevel::Error;
+    return n;
+}
+}  // namespace
+
+TEST_F(ProfileOps, TheCreatedHookRunsOnlyWhenTheProfileIsFirstMadeAndToolsNeedNone) {
+    g_CreatedCalls = 0;
+    PlayerData::SetCreatedHook([] { ++g_CreatedCalls; });
+    EXPECT_TRUE(PlayerData::Create());
+    EXPECT_TRUE(PlayerData::Create());
+    EXPECT_EQ(g_CreatedCalls, 1);
+
+    // A save tool registers no hook: the profile is made and read all the same, quietly.
+    PlayerData::ResetInstanceForTests();
+    PlayerData::SetCreatedHook(nullptr);
+    LogCapture log;
+    EXPECT_TRUE(PlayerData::Create());
+    EXPECT_EQ(Profile().missions.size(), 2u);
+    EXPECT_EQ(g_CreatedCalls, 1);
+    EXPECT_EQ(ErrorCount(log), 0u);
+    game::InstallProfileHooks();
+}
+
+TEST_F(ProfileMissions, WithoutTheMissionKindsNoMissionIsDroppedFromAFile) {
+    PlayerData::Create();
+    const std::vector<std::uint8_t> bytes = Profile().ToSaveBytes();
+    MissionBase::SetFactory(nullptr);
+
+    LogCapture log;
+    // Passing the missions over would lose them at the next save: the file is refused instead.
+    PlayerData scratch;
+    const game::SaveReadResult read = PlayerData::ReadFromBytes(bytes, scratch);
+    EXPECT_EQ(read.status, game::SaveReadResult::Status::Damaged);
+    EXPECT_NE(read.reason.find("no mission kinds"), std::string::npos) << read.reason;
+    // Topping up gives up with an error instead of looping for ever.
+    scratch.CheckMissionsCount();
+    EXPECT_TRUE(scratch.missions.empty());
+    EXPECT_GE(log.CountContaining("No mission kinds are registered"), 1u);
+
+    game::RegisterMissionKinds();
+    EXPECT_TRUE(PlayerData::ReadFromBytes(bytes, scratch).ok());
+    EXPECT_EQ(scratch.missions.size(), 2u);
 }

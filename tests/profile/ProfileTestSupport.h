@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the profile, mission and reporter tests: a fresh data folder per test, a profile that
-// was never created, and a little-endian encoder of our own so expected save files are built
-// independently of the game's writer.
+// was never created with the game's hooks installed (as start-up does), and a little-endian
+// encoder of our own so expected save files are built independently of the game's writer.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -12,15 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "character/CharacterDatabase.h"
-#include "character/ThemeDatabase.h"
+#include "flow/GameTypes.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/Routine.h"
-#include "platform/services/Analytics.h"
-#include "platform/services/GamesService.h"
 #include "profile/PlayerData.h"
+#include "support/EngineTest.h"
 
 namespace cwtest {
 
@@ -93,26 +89,13 @@ inline void WriteFile(const std::filesystem::path& path, const std::vector<std::
 }
 
 // Every test starts with a profile that was never created, in an empty data folder of its own.
-class ProfileFixture : public ::testing::Test {
+class ProfileFixture : public GameTest {
 protected:
     void SetUp() override {
-        platform::Routines::Clear();
-        game::PlayerData::ResetInstanceForTests();
-        game::CharacterDatabase::ResetForTests();
-        game::ThemeDatabase::ResetForTests();
-        platform::Analytics::SetFileOutput(false);
-        platform::Analytics::ClearMemory();
-        platform::GamesService::ClearMemory();
-        platform::Random::Shared().Seed(20240601);
-        platform::Log::SetConsoleEnabled(false);
-    }
-    void TearDown() override {
-        game::PlayerData::ResetInstanceForTests();
-        platform::Routines::Clear();
-        game::CharacterDatabase::ResetForTests();
-        game::ThemeDatabase::ResetForTests();
-        platform::GamesService::ClearMemory();
-        platform::Log::SetConsoleEnabled(true);
+        GameTest::SetUp();
+        // The fixture's own folder, where SavePath() and BadPath() look.
+        platform::Files::SetDataDir(dir.path);
+        game::InstallProfileHooks();
     }
 
     std::filesystem::path SavePath() const { return dir.path / game::PlayerData::k_SaveFileName; }

@@ -3,7 +3,9 @@
 
 #include <limits>
 
-#include "missions/MissionBase.h"
+#include <unistd.h>
+
+#include "profile/MissionBase.h"
 #include "profile/ProfileTestSupport.h"
 #include "profile/SaveDump.h"
 
@@ -11,7 +13,7 @@ using game::PlayerData;
 using game::SaveReadResult;
 using platform::LogCapture;
 using platform::LogLevel;
-using Type = game::Consumable::ConsumableType;
+using Type = game::ConsumableType;
 using cwtest::LE;
 
 namespace {
@@ -217,7 +219,8 @@ TEST_F(ProfileLoad, BytesAfterTheLastFieldAreIgnored) {
 }
 
 TEST_F(ProfileLoad, VersionFiveOrLowerIsReplacedEvenWithCurrencies) {
-    for (int v : {5, 1, 0, -3}) {
+    // A negative version is damage, not an old format: see the damaged files below.
+    for (int v : {5, 1, 0}) {
         PlayerData::ResetInstanceForTests();
         LE e;
         e.I32(v).I32(5000).I32(0).I32(1).Str("Racoon").I32(0).I32(0).I32(1).Str("House").I32(0).I32(900).I32(40);
@@ -294,6 +297,15 @@ std::vector<DamagedCase> DamagedCases() {
     std::vector<DamagedCase> cases;
     cases.push_back({"empty", {}, "empty"});
     cases.push_back({"version cut short", {22, 0}, "ends"});
+    {
+        // One flipped bit turns version 22 into a negative number; no build ever wrote one.
+        std::vector<std::uint8_t> flipped = good;
+        flipped[3] |= 0x80;
+        cases.push_back({"version 22 with its top bit flipped", flipped, "negative"});
+        LE e;
+        e.I32(-3).I32(5000).I32(0);
+        cases.push_back({"version -3", e.bytes, "negative"});
+    }
     cases.push_back({"truncated in the theme index", {good.begin(), good.begin() + 100}, "ends"});
     cases.push_back({"last byte missing", {good.begin(), good.end() - 1}, "ends"});
     {
@@ -393,11 +405,91 @@ TEST_F(ProfileDamagedFile, EveryTruncationOfAFullFileIsRejected) {
     EXPECT_TRUE(PlayerData::ReadFromBytes(good, scratch).ok());
 }
 
-TEST_F(ProfileDamagedFile, AnOlderBadFileIsReplaced) {
-    cwtest::WriteFile(BadPath(), {1, 2, 3});
-    cwtest::WriteFile(SavePath(), {22, 0, 0, 0, 9});
+TEST_F(ProfileDamagedFile, EarlierBadFilesShiftAlongAndOnlyTheOldestOfFiveIsDropped) {
+    auto bad = [&](int n) {
+        return n == 0 ? BadPath() : std::filesystem::path(BadPath().string() + "." + std::to_string(n));
+    };
+    // Five damaged files in a row, each a different truncation.
+    for (std::uint8_t round = 1; round <= 5; ++round) {
+        PlayerData::ResetInstanceForTests();
+        cwtest::WriteFile(SavePath(), {22, 0, 0, 0, round});
+        PlayerData::Create();
+        EXPECT_EQ(cwtest::ReadFile(BadPath()), (std::vector<std::uint8_t>{22, 0, 0, 0, round})) << "round " << +round;
+    }
+    // Newest at the plain name, then older and older; the first one is gone.
+    for (int n = 0; n < PlayerData::k_DamagedFilesKept; ++n)
+        EXPECT_EQ(cwtest::ReadFile(bad(n)), (std::vector<std::uint8_t>{22, 0, 0, 0, static_cast<std::uint8_t>(5 - n)}))
+            << bad(n);
+    EXPECT_FALSE(std::filesystem::exists(bad(PlayerData::k_DamagedFilesKept)));
+    EXPECT_EQ(cwtest::ReadFile(SavePath()), Profile().ToSaveBytes());
+}
+
+namespace {
+// What must hold when a damaged file can't be kept aside: it is left byte for byte, the log says
+// so (and not that it was kept), and the game goes on with a new profile in memory only.
+void ExpectLeftAloneAndNotSaved(const std::filesystem::path& save, const std::vector<std::uint8_t>& damaged,
+                                const LogCapture& log) {
+    EXPECT_EQ(cwtest::ReadFile(save), damaged);
+    EXPECT_EQ(log.CountContaining("can't be kept aside"), 1u);
+    EXPECT_EQ(log.CountContaining("not saved this session"), 1u);
+    EXPECT_EQ(log.CountContaining("It is kept as"), 0u);
+
+    PlayerData& p = *PlayerData::instance();
+    EXPECT_TRUE(p.savingBlocked());
+    EXPECT_EQ(p.characters, std::vector<std::string>{"Donut"});
+    EXPECT_EQ(p.missions.size(), 2u);
+    // Nothing the session does writes over the file, and a later Create keeps the session's profile.
+    p.coins = 75;
+    EXPECT_FALSE(p.Save());
+    p.Add(game::ConsumableType::COIN_MAG);
+    EXPECT_FALSE(PlayerData::Create());
+    EXPECT_EQ(p.coins, 75);
+    EXPECT_FALSE(PlayerData::NewSave());
+    EXPECT_EQ(cwtest::ReadFile(save), damaged);
+}
+}  // namespace
+
+TEST_F(ProfileDamagedFile, IsNeverOverwrittenWhenADirectoryStandsWhereItWouldBeKept) {
+    const std::vector<std::uint8_t> damaged{22, 0, 0, 0, 9};
+    cwtest::WriteFile(SavePath(), damaged);
+    std::filesystem::create_directories(BadPath() / "something");
+
+    LogCapture log;
+    EXPECT_FALSE(PlayerData::Create());
+
+    ExpectLeftAloneAndNotSaved(SavePath(), damaged, log);
+    EXPECT_TRUE(std::filesystem::is_directory(BadPath() / "something"));
+    EXPECT_EQ(log.CountContaining(BadPath().string() + " is in the way"), 1u);
+}
+
+TEST_F(ProfileDamagedFile, IsNeverOverwrittenInAFolderThatCantBeChanged) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders; the directory case covers root";
+    const std::vector<std::uint8_t> damaged{22, 0, 0, 0, 9};
+    cwtest::WriteFile(SavePath(), damaged);
+    namespace fs = std::filesystem;
+    fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec);
+
+    LogCapture log;
+    EXPECT_FALSE(PlayerData::Create());
+    ExpectLeftAloneAndNotSaved(SavePath(), damaged, log);
+    fs::permissions(dir.path, fs::perms::owner_all);
+}
+
+TEST_F(ProfileLoad, TemporariesOfInterruptedSavesAreRemovedAtStart) {
+    namespace fs = std::filesystem;
+    const std::string save = SavePath().string();
+    // The fixed name older builds used, and one of a process that has ended.
+    cwtest::WriteFile(save + ".tmp", {1});
+    cwtest::WriteFile(save + ".tmp.999999999.1", {2});
+    // A save in progress in this very process is no leftover.
+    const fs::path live = save + ".tmp." + std::to_string(::getpid()) + ".777";
+    cwtest::WriteFile(live, {3});
+
     PlayerData::Create();
-    EXPECT_EQ(cwtest::ReadFile(BadPath()), (std::vector<std::uint8_t>{22, 0, 0, 0, 9}));
+    EXPECT_FALSE(fs::exists(save + ".tmp"));
+    EXPECT_FALSE(fs::exists(save + ".tmp.999999999.1"));
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_EQ(cwtest::ReadFile(SavePath()), Profile().ToSaveBytes());
 }
 
 TEST_F(ProfileDamagedFile, RandomBytesNeverCrash) {

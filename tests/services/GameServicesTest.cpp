@@ -5,6 +5,7 @@
 
 #include "platform/Scene.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/services/GamesService.h"
 #include "profile/ProfileTestSupport.h"
 #include "services/GameServices.h"
 

@@ -6,11 +6,20 @@
 
 #include "character/CharacterDatabase.h"
 #include "character/ThemeDatabase.h"
+#include "flow/GameTypes.h"
+#include "platform/Files.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Routine.h"
 #include "platform/Time.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/content/Content.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/Shader.h"
+#include "platform/services/AdNetwork.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Application.h"
 #include "platform/services/GamesService.h"
@@ -32,9 +41,27 @@ ScopedTempDir::~ScopedTempDir() {
     std::filesystem::remove_all(m_Path, ec);
 }
 
+namespace {
+void UseFolders(const ScopedTempDir& dir) {
+    platform::Files::SetDataDir(dir.path() / "data");
+    platform::Files::SetCacheDir(dir.path() / "cache");
+}
+}  // namespace
+
 void ResetEngineState() {
     platform::Time::Reset();
     platform::Routines::Clear();
+    platform::Input::Reset();
+    platform::Input::SetScreenSize(1080, 1920);
+    platform::AdNetwork::Reset();
+    platform::Shader::ResetGlobals();
+    platform::RenderBackend::SetActive(nullptr);
+    platform::SceneManager::ResetQuitForTests();
+    platform::Physics::gravity = {0, -9.81f, 0};
+    platform::Physics::queriesHitTriggers = true;
+    // Re-reading the asset lists is not free: only when a test moved the content folder.
+    if (platform::Content::Root() != std::filesystem::path(CW_SOURCE_CONTENT_DIR))
+        platform::Content::SetRoot(CW_SOURCE_CONTENT_DIR);
     platform::AudioListener::pause = false;
     platform::Analytics::SetFileOutput(false);
     platform::Analytics::ClearMemory();
@@ -54,15 +81,23 @@ void ResetGameState() {
     game::ThemeDatabase::ResetForTests();
     game::ConsumableDatabase::ResetForTests();
     ResetEngineState();
+    // The mission kinds, catalogue loads and reporter the profile calls back into.
+    game::InstallProfileHooks();
 }
 
-void EngineTest::SetUp() { ResetEngineState(); }
+void EngineTest::SetUp() {
+    ResetEngineState();
+    UseFolders(m_Folders);
+}
 void EngineTest::TearDown() {
     ResetEngineState();
     platform::Log::SetConsoleEnabled(true);
 }
 
-void GameTest::SetUp() { ResetGameState(); }
+void GameTest::SetUp() {
+    ResetGameState();
+    UseFolders(m_Folders);
+}
 void GameTest::TearDown() {
     ResetGameState();
     platform::Log::SetConsoleEnabled(true);

@@ -24,22 +24,31 @@ private:
     std::filesystem::path m_Path;
 };
 
-// Engine state only: time, routines, analytics (memory only, no file), games service, share sheet,
-// URL opener (test mode), shared random generator (fixed seed), audio pause, quiet console.
+// Engine state only: time, routines, input, analytics (memory only, no file), games service, share
+// sheet, URL opener (test mode), advert networks, shader globals, the active render backend, the
+// content folder (the game's own), the scene manager's quit flag, shared random generator (fixed
+// seed), audio pause, quiet console.
 void ResetEngineState();
-// The engine's state and the game's singletons: profile, character, theme and power-up catalogues.
+// The engine's state and the game's singletons: profile, character, theme and power-up catalogues,
+// then the profile's hooks.
 void ResetGameState();
 
+// Both fixtures also point the data and cache folders at a fresh temporary folder of their own, so
+// no test can read or write a player's real profile.
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    ScopedTempDir m_Folders{"cw_engine"};
 };
 
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    ScopedTempDir m_Folders{"cw_game"};
 };
 
 }  // namespace cwtest

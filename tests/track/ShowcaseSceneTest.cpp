@@ -12,12 +12,8 @@
 #include "flow/GameTypes.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/Routine.h"
 #include "platform/Scene.h"
-#include "platform/Time.h"
 #include "platform/backend/headless/HeadlessBackend.h"
-#include "support/AllocationCounter.h"
 #include "platform/content/Content.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/render/MeshRenderer.h"
@@ -26,6 +22,8 @@
 #include "platform/render/Shader.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "support/AllocationCounter.h"
+#include "support/EngineTest.h"
 #include "track/TrackTypes.h"
 #include "track/WorldCurver.h"
 
@@ -33,14 +31,12 @@ using namespace platform;
 
 namespace {
 
-class ShowcaseScene : public ::testing::Test {
+class ShowcaseScene : public cwtest::EngineTest {
 protected:
     void SetUp() override {
-        Time::Reset();
+        EngineTest::SetUp();
         Shader::ResetGlobals();
-        Routines::Clear();
         RenderBackend::SetActive(nullptr);
-        Random::Shared().Seed(7);
         game::RegisterGameTypes();
         game::RegisterTrackTypes();
         Content::SetRoot(CW_SOURCE_CONTENT_DIR);
@@ -48,8 +44,7 @@ protected:
     }
     void TearDown() override {
         scene.reset();
-        Routines::Clear();
-        Time::Reset();
+        EngineTest::TearDown();
     }
 
     const RenderFrame& frame() { return RenderSystem::For(*scene).lastFrame(); }

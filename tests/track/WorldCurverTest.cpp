@@ -7,13 +7,12 @@
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/Routine.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/render/Shader.h"
 #include "platform/ui/RectTransform.h"
+#include "support/EngineTest.h"
 #include "track/AntiCurvedMovement.h"
 #include "track/WorldCurver.h"
 
@@ -25,19 +24,16 @@ namespace {
 
 constexpr float kLong = 100000;  // a stretch that does not end during a test
 
-class WorldCurverTest : public ::testing::Test {
+class WorldCurverTest : public cwtest::EngineTest {
 protected:
     void SetUp() override {
-        Time::Reset();
+        EngineTest::SetUp();
         Shader::ResetGlobals();
-        Routines::Clear();
-        Random::Shared().Seed(20240611);
         scene = std::make_unique<Scene>();
     }
     void TearDown() override {
         scene.reset();
-        Routines::Clear();
-        Time::Reset();
+        EngineTest::TearDown();
     }
 
     // Configured while inactive, as content does, so enabling it is what starts it.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "platform/Files.h"
 #include "platform/GameObject.h"
@@ -10,6 +9,7 @@
 #include "platform/Scene.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/AnimatorController.h"
+#include "platform/content/JsonRead.h"
 
 namespace platform {
 
@@ -101,104 +101,76 @@ void Animation::Evaluate(float dt) {
     if (c->wrapMode == WrapMode::Once && m_Time >= c->length - 1e-5f) Stop();
 }
 
-bool Animation::ClipsFromJson(std::string_view json, std::vector<AnimationClip>& clipsOut, std::string& defaultClip,
-                              std::string& error) {
-    using Json = nlohmann::json;
-    Json root = Json::parse(json.begin(), json.end(), nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        error = "not a JSON object";
-        return false;
-    }
-    for (auto it = root.begin(); it != root.end(); ++it) {
-        if (it.key() != "clip" && it.key() != "clips") {
-            error = "unknown field \"" + it.key() + "\"";
-            return false;
+namespace {
+
+bool ParseWrapMode(const std::string& mode, WrapMode& out) {
+    struct Named {
+        std::string_view name;
+        WrapMode mode;
+    };
+    static constexpr Named kModes[] = {{"once", WrapMode::Once},
+                                       {"loop", WrapMode::Loop},
+                                       {"pingPong", WrapMode::PingPong},
+                                       {"clampForever", WrapMode::ClampForever}};
+    for (const Named& m : kModes)
+        if (m.name == mode) {
+            out = m.mode;
+            return true;
         }
-    }
-    auto list = root.find("clips");
-    if (list == root.end() || !list->is_array() || list->empty()) {
-        error = "clips: expected a non-empty array";
+    return false;
+}
+
+bool ParseClip(const Json& c, const std::string& where, AnimationClip& clip, ContentError& error) {
+    JsonFields f(c, where, error);
+    if (!c.is_object()) return f.FailHere(ExpectedFound("an object", c));
+    std::string mode;
+    if (!f.NonEmptyString("name", clip.name, JsonFields::Required) || !f.Float("length", clip.length) ||
+        !f.String("wrapMode", mode) || !f.String("motion", clip.motion) || !f.NoUnknown())
         return false;
-    }
+    if (clip.length < 0) return f.Fail("length", "expected a length of 0 or more, found " + FormatNumber(clip.length));
+    if (f.Has("wrapMode") && !ParseWrapMode(mode, clip.wrapMode))
+        return f.Fail("wrapMode", "unknown mode \"" + mode + "\"");
+    if (std::find(std::begin(kAnimatorMotions), std::end(kAnimatorMotions), clip.motion) == std::end(kAnimatorMotions))
+        return f.Fail("motion", "unknown motion \"" + clip.motion + "\"");
+    return true;
+}
+
+}  // namespace
+
+bool Animation::ClipsFromJson(std::string_view json, std::vector<AnimationClip>& clipsOut, std::string& defaultClip,
+                              ContentError& error) {
+    Json root;
+    if (!ParseContentJson(json, root, error) || !ExpectJsonObject(root, error)) return false;
+    JsonFields f(root, "", error);
+    std::string def;
+    const Json* list = f.Array("clips", JsonFields::Required);
+    if (f.failed() || !f.String("clip", def) || !f.NoUnknown()) return false;
+    if (list->empty()) return f.Fail("clips", "expected a non-empty array, found an empty one");
     std::vector<AnimationClip> parsed;
     for (std::size_t i = 0; i < list->size(); ++i) {
-        const Json& c = (*list)[i];
-        const std::string where = "clips[" + std::to_string(i) + "]";
-        if (!c.is_object()) {
-            error = where + ": expected an object";
-            return false;
-        }
         AnimationClip clip;
-        for (auto it = c.begin(); it != c.end(); ++it) {
-            const std::string& key = it.key();
-            if (key == "name" && it->is_string()) {
-                clip.name = it->get<std::string>();
-            } else if (key == "length" && it->is_number() && std::isfinite(it->get<double>()) && it->get<double>() >= 0) {
-                clip.length = it->get<float>();
-            } else if (key == "wrapMode" && it->is_string()) {
-                const std::string mode = it->get<std::string>();
-                if (mode == "once") clip.wrapMode = WrapMode::Once;
-                else if (mode == "loop") clip.wrapMode = WrapMode::Loop;
-                else if (mode == "pingPong") clip.wrapMode = WrapMode::PingPong;
-                else if (mode == "clampForever") clip.wrapMode = WrapMode::ClampForever;
-                else {
-                    error = where + ".wrapMode: unknown mode \"" + mode + "\"";
-                    return false;
-                }
-            } else if (key == "motion" && it->is_string()) {
-                clip.motion = it->get<std::string>();
-                if (std::find(std::begin(kAnimatorMotions), std::end(kAnimatorMotions), clip.motion) ==
-                    std::end(kAnimatorMotions)) {
-                    error = where + ".motion: unknown motion \"" + clip.motion + "\"";
-                    return false;
-                }
-            } else {
-                error = where + "." + key + ": unknown field or wrong type";
-                return false;
-            }
-        }
-        if (clip.name.empty()) {
-            error = where + ".name: missing";
-            return false;
-        }
+        const std::string where = IndexField("clips", i);
+        if (!ParseClip((*list)[i], where, clip, error)) return false;
         for (const AnimationClip& other : parsed)
-            if (other.name == clip.name) {
-                error = where + ".name: \"" + clip.name + "\" is declared twice";
-                return false;
-            }
+            if (other.name == clip.name)
+                return JsonFields((*list)[i], where, error).Fail("name", "\"" + clip.name + "\" is declared twice");
         parsed.push_back(std::move(clip));
     }
-    std::string def;
-    if (auto d = root.find("clip"); d != root.end()) {
-        if (!d->is_string()) {
-            error = "clip: expected a string";
-            return false;
-        }
-        def = d->get<std::string>();
-        if (std::none_of(parsed.begin(), parsed.end(), [&](const AnimationClip& c) { return c.name == def; })) {
-            error = "clip: no clip named \"" + def + "\"";
-            return false;
-        }
-    }
+    const auto named = [&def](const AnimationClip& c) { return c.name == def; };
+    if (f.Has("clip") && std::none_of(parsed.begin(), parsed.end(), named))
+        return f.Fail("clip", "no clip named \"" + def + "\"");
     clipsOut = std::move(parsed);
     defaultClip = std::move(def);
     return true;
 }
 
 bool Animation::ClipsFromFile(const std::filesystem::path& path, std::vector<AnimationClip>& clipsOut,
-                              std::string& defaultClip, std::string& error) {
+                              std::string& defaultClip, ContentError& error) {
+    error = {path.string(), "", ""};
     std::vector<std::uint8_t> bytes;
-    std::string readError;
-    if (!Files::ReadAll(path, bytes, &readError, 1024u * 1024u)) {
-        error = path.string() + ": " + readError;
-        return false;
-    }
+    if (!Files::ReadAll(path, bytes, &error.message, 1024u * 1024u)) return false;
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (!ClipsFromJson(text, clipsOut, defaultClip, error)) {
-        error = path.string() + ": " + error;
-        return false;
-    }
-    return true;
+    return ClipsFromJson(text, clipsOut, defaultClip, error);
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/content/Content.h"
 
 namespace platform {
 
@@ -48,9 +49,9 @@ public:
     // Reads {"clip": "...", "clips": [{"name", "length", "wrapMode", "motion"}]}; on failure the
     // outputs are untouched and `error` names the field.
     static bool ClipsFromJson(std::string_view json, std::vector<AnimationClip>& clips, std::string& defaultClip,
-                              std::string& error);
+                              ContentError& error);
     static bool ClipsFromFile(const std::filesystem::path& path, std::vector<AnimationClip>& clips,
-                              std::string& defaultClip, std::string& error);
+                              std::string& defaultClip, ContentError& error);
 
 protected:
     void OnEnable() override;

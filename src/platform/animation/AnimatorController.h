@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/content/Content.h"
+
 namespace platform {
 
 enum class AnimatorParameterType : std::uint8_t { Float, Int, Bool, Trigger };
@@ -84,9 +86,9 @@ public:
     // Modes: true/false (bool), greater/less (float, int), equals/notEqual (int), trigger (may be
     // left out for a trigger). Unknown fields are errors, so typos in content cannot hide.
     // On failure `out` is untouched and `error` names the field.
-    static bool FromJson(std::string_view json, AnimatorController& out, std::string& error);
+    static bool FromJson(std::string_view json, AnimatorController& out, ContentError& error);
     // Reads a graph file; the controller's name defaults to the file's stem.
-    static bool FromFile(const std::filesystem::path& path, AnimatorController& out, std::string& error);
+    static bool FromFile(const std::filesystem::path& path, AnimatorController& out, ContentError& error);
 };
 
 }  // namespace platform

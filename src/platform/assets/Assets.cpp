@@ -62,6 +62,13 @@ void AsyncOperationState::Finish(AsyncOperationStatus s, std::string why) {
     for (auto& cb : callbacks) cb(handle);
 }
 
+AsyncOperation AsyncOperationState::Refused(std::string key, std::string why) {
+    auto state = std::make_shared<AsyncOperationState>();
+    state->key = std::move(key);
+    state->Finish(AsyncOperationStatus::Failed, std::move(why));
+    return AsyncOperation(std::move(state));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The catalogue
 
@@ -110,18 +117,26 @@ AssetCatalogue& AssetCatalogue::For(Scene& scene) {
     return *scene.AddSystem(std::make_unique<AssetCatalogue>(scene));
 }
 
-AssetCatalogue& Assets::catalogue() {
+AssetCatalogue* Assets::catalogue() {
     Scene* scene = Scene::current();
     if (!scene) {
-        // Asked before any world exists: answer from a world of its own rather than crash.
-        static Scene* fallback = nullptr;
-        if (!fallback) {
-            Log::Error("The asset catalogue was used with no scene; using an empty one.");
-            fallback = new Scene();
-        }
-        scene = fallback;
+        Log::Error("The asset catalogue was asked for with no scene; the request is refused.");
+        return nullptr;
     }
-    return AssetCatalogue::For(*scene);
+    return &AssetCatalogue::For(*scene);
+}
+
+AsyncOperation Assets::Refused(std::string_view key) {
+    return AsyncOperationState::Refused(std::string(key), "there is no scene to load into");
+}
+
+bool Assets::ReleaseInstance(GameObject* instance) {
+    // The instance's own world, which is not always the current one, holds its references.
+    return instance && AssetCatalogue::For(instance->scene()).ReleaseInstance(instance);
+}
+
+void Assets::Release(const AsyncOperation& op) {
+    if (AssetCatalogue* c = catalogue()) c->Release(op);
 }
 
 void AssetCatalogue::SetShuffledCompletion(std::uint64_t seed, int maxExtraFrames) {
@@ -293,6 +308,13 @@ bool AssetCatalogue::IsInstance(const GameObject* object) const {
 std::string AssetCatalogue::KeyOf(const GameObject* instance) const {
     if (!IsInstance(instance)) return {};
     return m_Instances.at(instance->handle().index).key;
+}
+
+std::string AssetCatalogue::KeyOfAsset(const Object* asset) const {
+    if (!asset) return {};
+    for (const auto& [key, loaded] : m_Loaded)
+        if (loaded->object() == asset) return key;
+    return {};
 }
 
 GameObject* AssetCatalogue::BuildInstance(std::string_view keyView, Transform* parent, std::vector<ContentError>& errors) {

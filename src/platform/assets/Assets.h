@@ -88,6 +88,8 @@ public:
     bool IsInstance(const GameObject* object) const;
     // The key an instance was created from, or empty.
     std::string KeyOf(const GameObject* instance) const;
+    // The key a loaded template or data asset is held under, or empty.
+    std::string KeyOfAsset(const Object* asset) const;
     std::size_t pendingCount() const { return m_Pending.size(); }
     const AssetIndex& index() const { return *m_Index; }
 
@@ -165,37 +167,53 @@ private:
     friend struct ContentBuildContext;
 };
 
-// The catalogue of the current scene, for game code.
+// The catalogue of the current scene, for game code. With no scene there is no catalogue and no
+// frame that could complete a request: the request is refused at once with an error in the log,
+// as an operation that has already failed, so its waits end and its completion callbacks run.
+// Nothing stands in for the missing world.
 class Assets {
 public:
-    static AssetCatalogue& catalogue();
+    // The current scene's catalogue; null, with an error logged, when there is no scene.
+    static AssetCatalogue* catalogue();
 
     static AsyncOperation LoadAssetsAsync(std::string_view label, std::function<void(Object*)> perAsset = {}) {
-        return catalogue().LoadAssetsAsync(label, std::move(perAsset));
+        return Ask(label, [&](AssetCatalogue& c) { return c.LoadAssetsAsync(label, std::move(perAsset)); });
     }
     template <class T>
     static AsyncOperation LoadAssetsAsync(std::string_view label, std::function<void(T*)> perAsset) {
-        return catalogue().LoadAssetsAsync<T>(label, std::move(perAsset));
+        return Ask(label, [&](AssetCatalogue& c) { return c.LoadAssetsAsync<T>(label, std::move(perAsset)); });
     }
-    static AsyncOperation LoadAssetAsync(std::string_view key) { return catalogue().LoadAssetAsync(key); }
-    static AsyncOperation LoadAssetAsync(const AssetRef& ref) { return catalogue().LoadAssetAsync(ref); }
+    static AsyncOperation LoadAssetAsync(std::string_view key) {
+        return Ask(key, [&](AssetCatalogue& c) { return c.LoadAssetAsync(key); });
+    }
+    static AsyncOperation LoadAssetAsync(const AssetRef& ref) { return LoadAssetAsync(ref.key); }
     static AsyncOperation InstantiateAsync(std::string_view key, const Vector3& position, const Quaternion& rotation,
                                            Transform* parent = nullptr) {
-        return catalogue().InstantiateAsync(key, position, rotation, parent);
+        return Ask(key, [&](AssetCatalogue& c) { return c.InstantiateAsync(key, position, rotation, parent); });
     }
     static AsyncOperation InstantiateAsync(const AssetRef& ref, const Vector3& position, const Quaternion& rotation,
                                            Transform* parent = nullptr) {
-        return catalogue().InstantiateAsync(ref, position, rotation, parent);
+        return InstantiateAsync(ref.key, position, rotation, parent);
     }
     static AsyncOperation InstantiateAsync(std::string_view key, Transform* parent = nullptr,
                                            bool instantiateInWorldSpace = false) {
-        return catalogue().InstantiateAsync(key, parent, instantiateInWorldSpace);
+        return Ask(key, [&](AssetCatalogue& c) { return c.InstantiateAsync(key, parent, instantiateInWorldSpace); });
     }
     static AsyncOperation GetDownloadSizeAsync(const std::vector<AssetRef>& refs) {
-        return catalogue().GetDownloadSizeAsync(refs);
+        return Ask({}, [&](AssetCatalogue& c) { return c.GetDownloadSizeAsync(refs); });
     }
-    static bool ReleaseInstance(GameObject* instance) { return catalogue().ReleaseInstance(instance); }
-    static void Release(const AsyncOperation& op) { catalogue().Release(op); }
+    // Goes to the catalogue of the instance's own scene. False for null and for an object that is
+    // not a catalogue instance (which is destroyed all the same).
+    static bool ReleaseInstance(GameObject* instance);
+    static void Release(const AsyncOperation& op);
+
+private:
+    template <class Request>
+    static AsyncOperation Ask(std::string_view key, Request&& request) {
+        if (AssetCatalogue* c = catalogue()) return request(*c);
+        return Refused(key);
+    }
+    static AsyncOperation Refused(std::string_view key);
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // A handle to a request of the asset catalogue or the scene manager. Requests complete on a later
-// frame, on the main thread, in the frame's asynchronous phase. A routine waits for one with
+// frame, on the main thread, in the frame's asynchronous phase; one refused outright (asked for
+// with no scene) is done and failed from the start. A routine waits for one with
 //     co_await op.Wait();            // or: co_await WaitUntil([op] { return op.isDone(); });
 // Handles are cheap to copy; every copy sees the same request.
 #include <cstdint>

@@ -32,6 +32,10 @@ struct AsyncOperationState : std::enable_shared_from_this<AsyncOperationState> {
 
     // Marks the request done and runs the completion callbacks.
     void Finish(AsyncOperationStatus s, std::string why = {});
+
+    // A request that could not even be queued: already failed when the caller gets it, so its
+    // waits end and its completion callbacks run at once.
+    static AsyncOperation Refused(std::string key, std::string why);
 };
 
 }  // namespace platform

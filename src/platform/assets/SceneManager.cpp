@@ -28,17 +28,13 @@ SceneManager& SceneManager::For(Scene& scene) {
     return *m;
 }
 
-SceneManager& SceneManager::current() {
+SceneManager* SceneManager::current() {
     Scene* scene = Scene::current();
     if (!scene) {
-        static Scene* fallback = nullptr;
-        if (!fallback) {
-            Log::Error("The scene manager was used with no scene; using an empty one.");
-            fallback = new Scene();
-        }
-        scene = fallback;
+        Log::Error("The scene manager was asked for with no scene; there is nothing to load into.");
+        return nullptr;
     }
-    return For(*scene);
+    return &For(*scene);
 }
 
 AsyncOperation SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {

@@ -20,8 +20,9 @@ enum class LoadSceneMode : std::uint8_t { Single, Additive };
 class SceneManager final : public SceneSystem {
 public:
     static SceneManager& For(Scene& scene);
-    // The scene manager of the current scene.
-    static SceneManager& current();
+    // The scene manager of the current scene; null, with an error logged, when there is no scene
+    // (nothing is made up to stand in for it). Components reach theirs with For(gameObject().scene()).
+    static SceneManager* current();
 
     AsyncOperation LoadSceneAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single) { LoadSceneAsync(name, mode); }

@@ -2,114 +2,15 @@
 
 #include <cctype>
 #include <cmath>
-#include <initializer_list>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/Files.h"
 #include "platform/audio/AudioRecipe.h"
+#include "platform/content/JsonRead.h"
 
 namespace platform {
 namespace {
-using nlohmann::json;
 using namespace audio;
-
-// Reads the fields of one JSON object, checks types and ranges, and rejects keys it was not asked
-// about, so a typo in a recipe is an error naming the field instead of a silently different sound.
-class Fields {
-public:
-    Fields(const json& object, std::string path, std::string& error)
-        : m_J(object), m_Path(std::move(path)), m_Error(error) {}
-
-    bool Has(const char* key) const { return m_J.contains(key); }
-
-    bool Number(const char* key, float& out, double lo, double hi) {
-        double d = out;
-        if (!Number(key, d, lo, hi)) return false;
-        out = static_cast<float>(d);
-        return true;
-    }
-    bool Number(const char* key, double& out, double lo, double hi) {
-        m_Known.push_back(key);
-        const auto it = m_J.find(key);
-        if (it == m_J.end()) return true;
-        if (!it->is_number()) return Fail(key, "must be a number");
-        const double v = it->get<double>();
-        if (!(v >= lo && v <= hi)) {
-            std::ostringstream msg;
-            msg << "must be between " << lo << " and " << hi;
-            return Fail(key, msg.str());
-        }
-        out = v;
-        return true;
-    }
-    bool Int(const char* key, int& out, int lo, int hi) {
-        double d = out;
-        if (!Number(key, d, lo, hi)) return false;
-        if (d != std::floor(d)) return Fail(key, "must be a whole number");
-        out = static_cast<int>(d);
-        return true;
-    }
-    bool Bool(const char* key, bool& out) {
-        m_Known.push_back(key);
-        const auto it = m_J.find(key);
-        if (it == m_J.end()) return true;
-        if (!it->is_boolean()) return Fail(key, "must be true or false");
-        out = it->get<bool>();
-        return true;
-    }
-    bool String(const char* key, std::string& out) {
-        m_Known.push_back(key);
-        const auto it = m_J.find(key);
-        if (it == m_J.end()) return true;
-        if (!it->is_string()) return Fail(key, "must be a string");
-        out = it->get<std::string>();
-        return true;
-    }
-    // A nested object, or null when absent.
-    const json* Object(const char* key) {
-        m_Known.push_back(key);
-        const auto it = m_J.find(key);
-        if (it == m_J.end()) return nullptr;
-        if (!it->is_object()) {
-            Fail(key, "must be an object");
-            return nullptr;
-        }
-        return &*it;
-    }
-    const json* Array(const char* key) {
-        m_Known.push_back(key);
-        const auto it = m_J.find(key);
-        if (it == m_J.end()) return nullptr;
-        if (!it->is_array()) {
-            Fail(key, "must be an array");
-            return nullptr;
-        }
-        return &*it;
-    }
-    void Allow(const char* key) { m_Known.push_back(key); }
-
-    bool NoUnknown() {
-        for (const auto& [key, value] : m_J.items()) {
-            bool known = false;
-            for (const std::string& k : m_Known) known = known || k == key;
-            if (!known) return Fail(key.c_str(), "unknown field");
-        }
-        return true;
-    }
-    bool Fail(const char* key, std::string_view what) {
-        m_Error = Field(key) + ": " + std::string(what);
-        return false;
-    }
-    std::string Field(const char* key) const { return m_Path.empty() ? std::string(key) : m_Path + "." + key; }
-    bool failed() const { return !m_Error.empty(); }
-
-private:
-    const json& m_J;
-    std::string m_Path;
-    std::string& m_Error;
-    std::vector<std::string> m_Known;
-};
 
 // "C4", "F#3", "Bb2" → Hz (A4 = 440).
 bool NoteFrequency(std::string_view name, float transpose, float& hz) {
@@ -208,22 +109,28 @@ bool ParseWave(const std::string& name, Wave& wave) {
     return false;
 }
 
-bool ParseEnvelope(const json& j, const std::string& path, Envelope& env, std::string& error) {
-    Fields f(j, path, error);
-    return f.Number("attack", env.attack, 0, 30) && f.Number("decay", env.decay, 0, 30) &&
-           f.Number("sustain", env.sustain, 0, 1) && f.Number("release", env.release, 0, 30) && f.Number("curve", env.curve, 0.25, 8) && f.NoUnknown();
+bool ParseEnvelope(const Json& j, const std::string& path, Envelope& env, ContentError& error) {
+    JsonFields f(j, path, error);
+    return f.Float("attack", env.attack, 0, 30) && f.Float("decay", env.decay, 0, 30) &&
+           f.Float("sustain", env.sustain, 0, 1) && f.Float("release", env.release, 0, 30) &&
+           f.Float("curve", env.curve, 0.25, 8) && f.NoUnknown();
 }
 
-bool ParseFilter(const json& j, const std::string& path, Filter& filter, std::string& error) {
-    Fields f(j, path, error);
+bool ParseFilter(const Json& j, const std::string& path, Filter& filter, ContentError& error) {
+    JsonFields f(j, path, error);
     std::string type;
     if (!f.String("type", type)) return false;
     if (type == "lowpass") filter.type = FilterType::Lowpass;
     else if (type == "highpass") filter.type = FilterType::Highpass;
     else if (type == "bandpass") filter.type = FilterType::Bandpass;
-    else return f.Fail("type", "must be lowpass, highpass or bandpass");
-    return f.Number("freq", filter.freq, 10, 24000) && f.Number("freqEnd", filter.freqEnd, 10, 24000) &&
-           f.Number("q", filter.q, 0.1, 30) && f.NoUnknown();
+    else return f.Fail("type", "expected lowpass, highpass or bandpass, found \"" + type + "\"");
+    return f.Float("freq", filter.freq, 10, 24000) && f.Float("freqEnd", filter.freqEnd, 10, 24000) &&
+           f.Float("q", filter.q, 0.1, 30) && f.NoUnknown();
+}
+
+bool ParseVibrato(const Json& j, const std::string& path, Layer& layer, ContentError& error) {
+    JsonFields f(j, path, error);
+    return f.Float("rate", layer.vibratoRate, 0, 100) && f.Float("depth", layer.vibratoDepth, 0, 24) && f.NoUnknown();
 }
 
 struct Timing {
@@ -231,17 +138,25 @@ struct Timing {
     double length = -1;   // seconds, when known before the layers are read
 };
 
-bool ParseLayer(const json& j, const std::string& path, const Timing& timing, Layer& layer, std::string& error) {
-    if (!j.is_object()) {
-        error = path + ": must be an object";
-        return false;
-    }
-    Fields f(j, path, error);
-    f.Allow("about");
+// The nested parts of a layer: an envelope, a filter, a vibrato.
+bool ParseLayerParts(JsonFields& f, Layer& layer, ContentError& error) {
+    const Json* env = f.Object("envelope");
+    const Json* flt = f.Object("filter");
+    const Json* vib = f.Object("vibrato");
+    if (f.failed()) return false;
+    return (!env || ParseEnvelope(*env, f.Field("envelope"), layer.envelope, error)) &&
+           (!flt || ParseFilter(*flt, f.Field("filter"), layer.filter, error)) &&
+           (!vib || ParseVibrato(*vib, f.Field("vibrato"), layer, error));
+}
+
+bool ParseLayer(const Json& j, const std::string& path, const Timing& timing, Layer& layer, ContentError& error) {
+    JsonFields f(j, path, error);
+    if (!j.is_object()) return f.FailHere(ExpectedFound("an object", j));
+    f.Allow({"about"});
     std::string wave;
-    if (!f.String("wave", wave)) return false;
-    if (!f.Has("wave")) return f.Fail("wave", "is required");
-    if (!ParseWave(wave, layer.wave)) return f.Fail("wave", "must be sine, square, triangle, saw or noise");
+    if (!f.String("wave", wave, JsonFields::Required)) return false;
+    if (!ParseWave(wave, layer.wave))
+        return f.Fail("wave", "expected sine, square, triangle, saw or noise, found \"" + wave + "\"");
 
     std::string sweep = "exp";
     double start = 0, duration = -1, step = 0.5, gate = 1;
@@ -249,43 +164,24 @@ bool ParseLayer(const json& j, const std::string& path, const Timing& timing, La
     int seed = 1, unison = 1;
     bool repeat = true;
     std::string notes;
-    if (!(f.Number("gain", layer.gain, 0, 16) && f.Number("freq", layer.freq, 1, 24000) &&
-          f.Number("freqEnd", layer.freqEnd, 1, 24000) && f.Number("bend", layer.bend, 0.01, 100) &&
-          f.Number("sweepTime", layer.sweepTime, 0, kMaxLength) && f.String("sweep", sweep) &&
-          f.Number("duty", layer.duty, 0.01, 0.99) && f.Int("unison", unison, 1, kMaxUnison) &&
-          f.Number("detune", layer.detuneCents, 0, 1200) && f.Int("seed", seed, 0, 2147483647) &&
+    if (!(f.Float("gain", layer.gain, 0, 16) && f.Float("freq", layer.freq, 1, 24000) &&
+          f.Float("freqEnd", layer.freqEnd, 1, 24000) && f.Float("bend", layer.bend, 0.01, 100) &&
+          f.Float("sweepTime", layer.sweepTime, 0, kMaxLength) && f.String("sweep", sweep) &&
+          f.Float("duty", layer.duty, 0.01, 0.99) && f.Int("unison", unison, 1, kMaxUnison) &&
+          f.Float("detune", layer.detuneCents, 0, 1200) && f.Int("seed", seed, 0, 2147483647) &&
           f.Number("start", start, 0, kMaxLength) && f.Number("duration", duration, 0, kMaxLength) &&
           f.String("notes", notes) && f.Number("step", step, 1.0 / 64, 64) && f.Number("gate", gate, 0.01, 1) &&
-          f.Number("transpose", transpose, -48, 48) && f.Bool("repeat", repeat)))
+          f.Float("transpose", transpose, -48, 48) && f.Bool("repeat", repeat)))
         return false;
-    if (sweep != "exp" && sweep != "linear") return f.Fail("sweep", "must be exp or linear");
+    if (sweep != "exp" && sweep != "linear") return f.Fail("sweep", "expected exp or linear, found \"" + sweep + "\"");
     layer.linearSweep = sweep == "linear";
     layer.unison = unison;
     layer.seed = static_cast<std::uint32_t>(seed);
-
-    if (const json* env = f.Object("envelope")) {
-        if (!ParseEnvelope(*env, f.Field("envelope"), layer.envelope, error)) return false;
-    } else if (f.failed()) {
-        return false;
-    }
-    if (const json* flt = f.Object("filter")) {
-        if (!ParseFilter(*flt, f.Field("filter"), layer.filter, error)) return false;
-    } else if (f.failed()) {
-        return false;
-    }
-    if (const json* vib = f.Object("vibrato")) {
-        Fields v(*vib, f.Field("vibrato"), error);
-        if (!(v.Number("rate", layer.vibratoRate, 0, 100) && v.Number("depth", layer.vibratoDepth, 0, 24) &&
-              v.NoUnknown()))
-            return false;
-    } else if (f.failed()) {
-        return false;
-    }
-    if (!f.NoUnknown()) return false;
+    if (!ParseLayerParts(f, layer, error) || !f.NoUnknown()) return false;
 
     const bool isSequence = f.Has("notes");
     if (!isSequence) {
-        if (duration < 0) return f.Fail("duration", "is required for a tone (or give notes)");
+        if (duration < 0) return f.Fail("duration", "missing, expected a number (or give notes)");
         layer.notes.push_back({start, duration, layer.freq});
         return true;
     }
@@ -315,20 +211,23 @@ bool ParseLayer(const json& j, const std::string& path, const Timing& timing, La
     return true;
 }
 
-bool ParseRecipe(const json& j, Recipe& recipe, std::string& error) {
-    if (!j.is_object()) {
-        error = "a recipe must be a JSON object";
-        return false;
-    }
-    Fields f(j, "", error);
-    f.Allow("about");
+bool ParseEcho(const Json& j, Recipe& recipe, ContentError& error) {
+    JsonFields e(j, "echo", error);
+    return e.Float("delay", recipe.echo.delay, 0, 2) && e.Float("feedback", recipe.echo.feedback, 0, 0.95) &&
+           e.Float("mix", recipe.echo.mix, 0, 1) && e.NoUnknown();
+}
+
+bool ParseRecipe(const Json& j, Recipe& recipe, ContentError& error) {
+    if (!ExpectJsonObject(j, error)) return false;
+    JsonFields f(j, "", error);
+    f.Allow({"about"});
     double tempo = 0, bars = 0;
     int beatsPerBar = 4;
     if (!(f.String("name", recipe.name) && f.Int("sampleRate", recipe.sampleRate, kMinSampleRate, kMaxSampleRate) &&
           f.Number("length", recipe.length, 0.001, kMaxLength) && f.Number("tempo", tempo, 20, 400) &&
           f.Number("bars", bars, 0.25, 256) && f.Int("beatsPerBar", beatsPerBar, 1, 16) &&
-          f.Bool("seamless", recipe.seamless) && f.Number("gain", recipe.gain, 0, 16) &&
-          f.Number("peak", recipe.peak, 0.001, 1)))
+          f.Bool("seamless", recipe.seamless) && f.Float("gain", recipe.gain, 0, 16) &&
+          f.Float("peak", recipe.peak, 0.001, 1)))
         return false;
     if (f.Has("bars") && tempo <= 0) return f.Fail("bars", "needs a tempo");
     if (f.Has("bars") && f.Has("length")) return f.Fail("bars", "give either bars or length, not both");
@@ -337,23 +236,16 @@ bool ParseRecipe(const json& j, Recipe& recipe, std::string& error) {
         if (recipe.length > kMaxLength) return f.Fail("bars", "the sound must last at most 60 seconds");
     }
 
-    if (const json* echo = f.Object("echo")) {
-        Fields e(*echo, "echo", error);
-        if (!(e.Number("delay", recipe.echo.delay, 0, 2) && e.Number("feedback", recipe.echo.feedback, 0, 0.95) &&
-              e.Number("mix", recipe.echo.mix, 0, 1) && e.NoUnknown()))
-            return false;
-    } else if (f.failed()) {
-        return false;
-    }
-    const json* layers = f.Array("layers");
-    if (f.failed() || !f.NoUnknown()) return false;
+    const Json* echo = f.Object("echo");
+    const Json* layers = f.Array("layers");
+    if (f.failed() || (echo && !ParseEcho(*echo, recipe, error)) || !f.NoUnknown()) return false;
     if (!layers || layers->empty()) return f.Fail("layers", "a recipe needs at least one layer");
     if (layers->size() > static_cast<std::size_t>(kMaxLayers)) return f.Fail("layers", "at most 32 layers");
 
     const Timing timing{tempo, recipe.length};
     for (std::size_t i = 0; i < layers->size(); ++i) {
         Layer layer;
-        if (!ParseLayer((*layers)[i], "layers[" + std::to_string(i) + "]", timing, layer, error)) return false;
+        if (!ParseLayer((*layers)[i], IndexField("layers", i), timing, layer, error)) return false;
         recipe.layers.push_back(std::move(layer));
     }
     return true;
@@ -361,13 +253,9 @@ bool ParseRecipe(const json& j, Recipe& recipe, std::string& error) {
 
 }  // namespace
 
-bool AudioClip::FromRecipeJson(std::string_view text, AudioClip& out, std::string& error) {
-    error.clear();
-    const json j = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded()) {
-        error = "not valid JSON";
-        return false;
-    }
+bool AudioClip::FromRecipeJson(std::string_view text, AudioClip& out, ContentError& error) {
+    Json j;
+    if (!ParseContentJson(text, j, error)) return false;
     Recipe recipe;
     if (!ParseRecipe(j, recipe, error)) return false;
     AudioClip clip;
@@ -376,15 +264,13 @@ bool AudioClip::FromRecipeJson(std::string_view text, AudioClip& out, std::strin
     return true;
 }
 
-bool AudioClip::FromRecipeFile(const std::filesystem::path& path, AudioClip& out, std::string& error) {
+bool AudioClip::FromRecipeFile(const std::filesystem::path& path, AudioClip& out, ContentError& error) {
+    error = {path.string(), "", ""};
     std::vector<std::uint8_t> bytes;
-    if (!Files::ReadAll(path, bytes, &error, 1024 * 1024)) return false;
+    if (!Files::ReadAll(path, bytes, &error.message, 1024 * 1024)) return false;
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     AudioClip clip;
-    if (!FromRecipeJson(text, clip, error)) {
-        error = path.filename().string() + ": " + error;
-        return false;
-    }
+    if (!FromRecipeJson(text, clip, error)) return false;
     if (clip.name.empty()) clip.name = path.stem().string();
     out = std::move(clip);
     return true;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/content/Content.h"
+
 namespace platform {
 
 class AudioClip {
@@ -25,9 +27,9 @@ public:
     // Synthesises a clip from a small JSON recipe (oscillators, sweeps, envelopes, filters, note
     // sequences at a tempo). The same recipe always gives the same samples. On failure `out` is left
     // untouched and `error` names the offending field.
-    static bool FromRecipeJson(std::string_view json, AudioClip& out, std::string& error);
+    static bool FromRecipeJson(std::string_view json, AudioClip& out, ContentError& error);
     // Reads and synthesises a recipe file; the clip's name defaults to the file's stem.
-    static bool FromRecipeFile(const std::filesystem::path& path, AudioClip& out, std::string& error);
+    static bool FromRecipeFile(const std::filesystem::path& path, AudioClip& out, ContentError& error);
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;

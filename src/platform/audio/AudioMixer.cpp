@@ -3,45 +3,19 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/content/JsonRead.h"
 
 namespace platform {
 namespace {
-using nlohmann::json;
-
 std::string Lower(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
-bool OnlyKeys(const json& j, std::initializer_list<const char*> keys, const std::string& path, std::string& error) {
-    for (const auto& [key, value] : j.items()) {
-        if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) {
-            error = path + "." + key + ": unknown field";
-            return false;
-        }
-    }
-    return true;
-}
-
-bool StringField(const json& j, const char* key, const std::string& path, std::string& out, bool required,
-                 std::string& error) {
-    const auto it = j.find(key);
-    if (it == j.end()) {
-        if (required) error = path + "." + key + ": is required";
-        return !required;
-    }
-    if (!it->is_string() || it->get<std::string>().empty()) {
-        error = path + "." + key + ": must be a non-empty string";
-        return false;
-    }
-    out = it->get<std::string>();
-    return true;
-}
 }  // namespace
 
 AudioMixerGroup::AudioMixerGroup(std::string name, std::shared_ptr<AudioMixerGroup> parent)
@@ -60,114 +34,83 @@ float AudioMixer::DbToGain(float dB) {
     return std::pow(10.0f, std::min(dB, kMaxDb) / 20.0f);
 }
 
-std::shared_ptr<AudioMixer> AudioMixer::FromJson(std::string_view text, std::string& error) {
-    error.clear();
-    const json j = json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = "not a valid JSON object";
-        return nullptr;
-    }
-    if (!OnlyKeys(j, {"name", "about", "groups", "exposed", "defaultGroup"}, "mixer", error)) return nullptr;
-    auto mixer = std::make_shared<AudioMixer>();
-    if (!StringField(j, "name", "mixer", mixer->name, false, error)) return nullptr;
-
-    const auto groups = j.find("groups");
-    if (groups == j.end() || !groups->is_array() || groups->empty()) {
-        error = "groups: must be a non-empty array";
-        return nullptr;
-    }
-    for (std::size_t i = 0; i < groups->size(); ++i) {
-        const json& g = (*groups)[i];
-        const std::string path = "groups[" + std::to_string(i) + "]";
-        if (!g.is_object()) {
-            error = path + ": must be an object";
-            return nullptr;
-        }
+// The mixer file, one part at a time; a friend so it can fill in what the mixer keeps to itself.
+struct AudioMixerReader {
+    static bool ReadGroup(AudioMixer& mixer, const Json& g, const std::string& path, ContentError& error) {
+        JsonFields f(g, path, error);
+        if (!g.is_object()) return f.FailHere(ExpectedFound("an object", g));
         std::string groupName, parentName;
-        if (!OnlyKeys(g, {"name", "parent"}, path, error) || !StringField(g, "name", path, groupName, true, error) ||
-            !StringField(g, "parent", path, parentName, false, error))
-            return nullptr;
-        if (mixer->FindGroup(groupName)) {
-            error = path + ".name: a group named " + groupName + " already exists";
-            return nullptr;
-        }
+        if (!f.NonEmptyString("name", groupName, JsonFields::Required) || !f.NonEmptyString("parent", parentName) ||
+            !f.NoUnknown())
+            return false;
+        if (mixer.FindGroup(groupName)) return f.Fail("name", "a group named " + groupName + " already exists");
         AudioMixerGroupPtr parent;
         if (!parentName.empty()) {
             // Parents must come first, which also rules out cycles.
-            parent = mixer->FindGroup(parentName);
-            if (!parent) {
-                error = path + ".parent: no earlier group named " + parentName;
-                return nullptr;
-            }
+            parent = mixer.FindGroup(parentName);
+            if (!parent) return f.Fail("parent", "no earlier group named " + parentName);
         }
-        mixer->m_Groups.push_back(std::make_shared<AudioMixerGroup>(groupName, parent));
+        mixer.m_Groups.push_back(std::make_shared<AudioMixerGroup>(groupName, parent));
+        return true;
     }
 
-    if (const auto exposed = j.find("exposed"); exposed != j.end()) {
-        if (!exposed->is_array()) {
-            error = "exposed: must be an array";
-            return nullptr;
+    static bool ReadParameter(AudioMixer& mixer, const Json& p, const std::string& path, ContentError& error) {
+        JsonFields f(p, path, error);
+        if (!p.is_object()) return f.FailHere(ExpectedFound("an object", p));
+        AudioMixer::Parameter param;
+        std::string groupName;
+        if (!f.NonEmptyString("name", param.name, JsonFields::Required) ||
+            !f.NonEmptyString("group", groupName, JsonFields::Required) ||
+            !f.Float("value", param.value, AudioMixer::kSilentDb, AudioMixer::kMaxDb) || !f.NoUnknown())
+            return false;
+        param.group = mixer.FindGroup(groupName);
+        if (!param.group) return f.Fail("group", "no group named " + groupName);
+        for (const AudioMixer::Parameter& other : mixer.m_Parameters) {
+            if (other.name == param.name) return f.Fail("name", param.name + " is exposed twice");
+            if (other.group == param.group) return f.Fail("group", groupName + " already has a volume parameter");
         }
-        for (std::size_t i = 0; i < exposed->size(); ++i) {
-            const json& p = (*exposed)[i];
-            const std::string path = "exposed[" + std::to_string(i) + "]";
-            if (!p.is_object()) {
-                error = path + ": must be an object";
-                return nullptr;
-            }
-            Parameter param;
-            std::string groupName;
-            if (!OnlyKeys(p, {"name", "group", "value"}, path, error) ||
-                !StringField(p, "name", path, param.name, true, error) ||
-                !StringField(p, "group", path, groupName, true, error))
-                return nullptr;
-            param.group = mixer->FindGroup(groupName);
-            if (!param.group) {
-                error = path + ".group: no group named " + groupName;
-                return nullptr;
-            }
-            for (const Parameter& other : mixer->m_Parameters) {
-                if (other.name == param.name) {
-                    error = path + ".name: " + param.name + " is exposed twice";
-                    return nullptr;
-                }
-                if (other.group == param.group) {
-                    error = path + ".group: " + groupName + " already has a volume parameter";
-                    return nullptr;
-                }
-            }
-            if (const auto v = p.find("value"); v != p.end()) {
-                if (!v->is_number() || v->get<double>() < kSilentDb || v->get<double>() > kMaxDb) {
-                    error = path + ".value: must be a number of dB from -80 to 20";
-                    return nullptr;
-                }
-                param.value = v->get<float>();
-            }
-            param.group->m_Gain.store(DbToGain(param.value));
-            mixer->m_Parameters.push_back(std::move(param));
-        }
+        param.group->m_Gain.store(AudioMixer::DbToGain(param.value));
+        mixer.m_Parameters.push_back(std::move(param));
+        return true;
     }
+};
 
+std::shared_ptr<AudioMixer> AudioMixer::FromJson(std::string_view text, ContentError& error) {
+    Json j;
+    if (!ParseContentJson(text, j, error) || !ExpectJsonObject(j, error)) return nullptr;
+    auto mixer = std::make_shared<AudioMixer>();
+    JsonFields f(j, "", error);
+    f.Allow({"about"});
+    const Json* groups = f.Array("groups", JsonFields::Required);
+    const Json* exposed = f.Array("exposed");
     std::string defaultName;
-    if (!StringField(j, "defaultGroup", "mixer", defaultName, false, error)) return nullptr;
+    if (f.failed() || !f.NonEmptyString("name", mixer->name) || !f.NonEmptyString("defaultGroup", defaultName) ||
+        !f.NoUnknown())
+        return nullptr;
+    if (groups->empty()) {
+        f.Fail("groups", "expected a non-empty array, found an empty one");
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < groups->size(); ++i)
+        if (!AudioMixerReader::ReadGroup(*mixer, (*groups)[i], IndexField("groups", i), error)) return nullptr;
+    for (std::size_t i = 0; exposed && i < exposed->size(); ++i)
+        if (!AudioMixerReader::ReadParameter(*mixer, (*exposed)[i], IndexField("exposed", i), error)) return nullptr;
     if (!defaultName.empty()) {
         mixer->m_DefaultGroup = mixer->FindGroup(defaultName);
         if (!mixer->m_DefaultGroup) {
-            error = "defaultGroup: no group named " + defaultName;
+            f.Fail("defaultGroup", "no group named " + defaultName);
             return nullptr;
         }
     }
     return mixer;
 }
 
-std::shared_ptr<AudioMixer> AudioMixer::FromFile(const std::filesystem::path& path, std::string& error) {
+std::shared_ptr<AudioMixer> AudioMixer::FromFile(const std::filesystem::path& path, ContentError& error) {
+    error = {path.string(), "", ""};
     std::vector<std::uint8_t> bytes;
-    if (!Files::ReadAll(path, bytes, &error, 1024 * 1024)) return nullptr;
+    if (!Files::ReadAll(path, bytes, &error.message, 1024 * 1024)) return nullptr;
     auto mixer = FromJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
-    if (!mixer) {
-        error = path.filename().string() + ": " + error;
-        return nullptr;
-    }
+    if (!mixer) return nullptr;
     if (mixer->name.empty()) mixer->name = path.stem().string();
     return mixer;
 }

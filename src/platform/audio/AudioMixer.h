@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/content/Content.h"
+
 namespace platform {
 
 class AudioMixerGroup {
@@ -27,6 +29,7 @@ public:
 
 private:
     friend class AudioMixer;
+    friend struct AudioMixerReader;
     std::string m_Name;
     std::string m_Path;
     std::shared_ptr<AudioMixerGroup> m_Parent;
@@ -45,9 +48,9 @@ public:
 
     // Builds a mixer from JSON: {"groups":[{"name":"Master"},{"name":"Music","parent":"Master"}],
     // "exposed":[{"name":"MusicVolume","group":"Music","value":0}], "defaultGroup":"SFX"}.
-    // Null on failure, with `error` naming the field.
-    static std::shared_ptr<AudioMixer> FromJson(std::string_view json, std::string& error);
-    static std::shared_ptr<AudioMixer> FromFile(const std::filesystem::path& path, std::string& error);
+    // Null on failure, with `error` naming the field (and, from a file, the file).
+    static std::shared_ptr<AudioMixer> FromJson(std::string_view json, ContentError& error);
+    static std::shared_ptr<AudioMixer> FromFile(const std::filesystem::path& path, ContentError& error);
 
     // Sets an exposed parameter in dB. Unknown names and values that are not numbers are refused
     // (false) and leave everything as it was.
@@ -72,6 +75,8 @@ private:
         AudioMixerGroupPtr group;
         float value = 0;
     };
+    friend struct AudioMixerReader;
+
     std::vector<AudioMixerGroupPtr> m_Groups;
     std::vector<Parameter> m_Parameters;
     AudioMixerGroupPtr m_DefaultGroup;

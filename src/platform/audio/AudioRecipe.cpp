@@ -165,13 +165,16 @@ void RenderNote(const Layer& layer, const NoteEvent& note, double sampleRate, st
 
 }  // namespace
 
-bool Synthesize(const Recipe& recipe, AudioClip& out, std::string& error) {
+bool Synthesize(const Recipe& recipe, AudioClip& out, ContentError& error) {
     if (recipe.sampleRate < kMinSampleRate || recipe.sampleRate > kMaxSampleRate) {
-        error = "sampleRate: must be between 8000 and 48000";
+        error.field = "sampleRate";
+        error.message = "expected a whole number from " + std::to_string(kMinSampleRate) + " to " +
+                        std::to_string(kMaxSampleRate) + ", found " + std::to_string(recipe.sampleRate);
         return false;
     }
     if (recipe.layers.empty()) {
-        error = "layers: a recipe needs at least one layer";
+        error.field = "layers";
+        error.message = "a recipe needs at least one layer";
         return false;
     }
     const double sr = recipe.sampleRate;
@@ -193,11 +196,13 @@ bool Synthesize(const Recipe& recipe, AudioClip& out, std::string& error) {
     }
     const double length = recipe.length >= 0 ? recipe.length : ringEnd;
     if (length <= 0 || length > kMaxLength) {
-        error = "length: the sound must last more than 0 and at most 60 seconds";
+        error.field = "length";
+        error.message = "the sound must last more than 0 and at most 60 seconds";
         return false;
     }
     if (work > kMaxSampleWork) {
-        error = "layers: too many or too long notes to synthesise";
+        error.field = "layers";
+        error.message = "too many or too long notes to synthesise";
         return false;
     }
 

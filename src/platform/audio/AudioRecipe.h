@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/Content.h"
+
 namespace platform {
 
 class AudioClip;
@@ -81,7 +83,7 @@ inline constexpr int kMaxUnison = 7;
 inline constexpr std::size_t kMaxNotesPerLayer = 4096;
 inline constexpr double kMaxSampleWork = 64.0 * 1024 * 1024;  // oscillator samples over all notes
 
-bool Synthesize(const Recipe& recipe, AudioClip& out, std::string& error);
+bool Synthesize(const Recipe& recipe, AudioClip& out, ContentError& error);
 
 }  // namespace audio
 }  // namespace platform

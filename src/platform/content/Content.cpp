@@ -9,6 +9,7 @@
 #include "platform/Scene.h"
 #include "platform/assets/Assets.h"
 #include "platform/content/ContentLoader.h"
+#include "platform/content/JsonRead.h"
 
 namespace platform {
 
@@ -16,10 +17,12 @@ namespace fs = std::filesystem;
 
 std::string ContentError::ToString() const {
     std::string s = file;
-    if (!field.empty()) s += ": " + field;
-    s += ": " + message;
+    if (!field.empty()) s += (s.empty() ? "" : ": ") + std::string("field \"") + field + "\"";
+    s += (s.empty() ? "" : ": ") + message;
     return s;
 }
+
+std::ostream& operator<<(std::ostream& out, const ContentError& error) { return out << error.ToString(); }
 
 // ---------------------------------------------------------------------------------------------
 // Safe paths
@@ -90,23 +93,24 @@ struct AssetIndexLoader {
         Json doc;
         if (!ReadJsonFile(*path, display, doc, index.m_Errors)) return;
         if (!doc.is_object()) {
-            index.m_Errors.push_back({display, "", "expected an object with \"assets\""});
+            index.m_Errors.push_back({display, "", ExpectedFound("an object with \"assets\"", doc)});
             return;
         }
         for (const auto& [k, v] : doc.items())
             if (k != "assets" && k != "include" && k != "comment") index.m_Errors.push_back({display, k, "unknown field"});
         if (const auto a = doc.find("assets"); a != doc.end()) {
-            if (!a->is_array()) index.m_Errors.push_back({display, "assets", "expected an array"});
+            if (!a->is_array()) index.m_Errors.push_back({display, "assets", ExpectedFound("an array", *a)});
             else
                 for (std::size_t i = 0; i < a->size(); ++i) ReadEntry((*a)[i], display, relative, "assets[" + std::to_string(i) + "]");
         }
         if (const auto inc = doc.find("include"); inc != doc.end()) {
             if (!inc->is_array()) {
-                index.m_Errors.push_back({display, "include", "expected an array of asset lists"});
+                index.m_Errors.push_back({display, "include", ExpectedFound("an array of asset lists", *inc)});
             } else {
                 for (std::size_t i = 0; i < inc->size(); ++i) {
                     if (!(*inc)[i].is_string()) {
-                        index.m_Errors.push_back({display, "include[" + std::to_string(i) + "]", "expected string"});
+                        index.m_Errors.push_back(
+                            {display, IndexField("include", i), ExpectedFound("a string", (*inc)[i])});
                         continue;
                     }
                     const std::string inner = (*inc)[i].get<std::string>();
@@ -126,7 +130,7 @@ struct AssetIndexLoader {
             index.m_Errors.push_back({display, sub.empty() ? field : field + "." + sub, std::move(message)});
         };
         if (!e.is_object()) {
-            err("", "expected an object with key, type, file and labels");
+            err("", ExpectedFound("an object with key, type, file and labels", e));
             return;
         }
         bool good = true;
@@ -138,8 +142,12 @@ struct AssetIndexLoader {
         AssetEntry entry;
         entry.listedIn = listedIn;
         const auto key = e.find("key");
-        if (key == e.end() || !key->is_string() || key->get_ref<const std::string&>().empty()) {
-            err("key", "expected string");
+        if (key == e.end()) {
+            err("key", "missing, expected a non-empty string");
+            return;
+        }
+        if (!key->is_string() || key->get_ref<const std::string&>().empty()) {
+            err("key", ExpectedFound("a non-empty string", *key));
             return;
         }
         entry.key = key->get<std::string>();
@@ -155,13 +163,13 @@ struct AssetIndexLoader {
         if (const auto t = e.find("type"); t != e.end()) {
             if (t->is_string()) entry.type = t->get<std::string>();
             else {
-                err("type", "expected string");
+                err("type", ExpectedFound("a string", *t));
                 good = false;
             }
         }
         const auto file = e.find("file");
         if (file == e.end() || !file->is_string()) {
-            err("file", "expected string");
+            err("file", file == e.end() ? "missing, expected a string" : ExpectedFound("a string", *file));
             return;
         }
         entry.file = file->get<std::string>();
@@ -179,13 +187,13 @@ struct AssetIndexLoader {
         entry.bytes = fs::file_size(*path, ec);
         if (const auto l = e.find("labels"); l != e.end()) {
             if (!l->is_array()) {
-                err("labels", "expected an array of strings");
+                err("labels", ExpectedFound("an array of strings", *l));
                 good = false;
             } else {
                 for (std::size_t i = 0; i < l->size(); ++i) {
                     if ((*l)[i].is_string()) entry.labels.push_back((*l)[i].get<std::string>());
                     else {
-                        err("labels[" + std::to_string(i) + "]", "expected string");
+                        err(IndexField("labels", i), ExpectedFound("a string", (*l)[i]));
                         good = false;
                     }
                 }

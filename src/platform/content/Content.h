@@ -21,15 +21,17 @@
 
 namespace platform {
 
-// A content error names the file and the field: "content/characters/donut.json:
-// components[2].laneChangeSpeed: expected number".
+// A content error names the file, the field and what was expected and found:
+//     content/characters/donut.json: field "components[2].laneChangeSpeed": expected a number, found a string
+// Readers of text that do not know their file leave it empty for the caller to fill in.
 struct ContentError {
     std::string file;   // as shown: the content folder's name, then the path inside it
-    std::string field;  // empty when the whole file is at fault
+    std::string field;  // a JSON path such as "states[2].length"; empty when the whole file is at fault
     std::string message;
 
     std::string ToString() const;
 };
+std::ostream& operator<<(std::ostream& out, const ContentError& error);
 
 struct AssetEntry {
     std::string key;

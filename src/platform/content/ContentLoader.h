@@ -35,7 +35,8 @@ struct LoadedAsset {
     Object* object() const { return prototype ? static_cast<Object*>(prototype.get()) : data.get(); }
 };
 
-// Reads a JSON file of the content folder; false with an error naming the file on failure.
+// Reads a JSON file of the content folder; false with an error naming the file (and, for nesting
+// too deep, the field) on failure.
 bool ReadJsonFile(const std::filesystem::path& path, const std::string& display, Json& out, std::vector<ContentError>& errors);
 
 // What the builder needs from the catalogue: other assets by key.
@@ -54,6 +55,14 @@ struct ContentServices {
 // at the first, so one check run shows all that is wrong with a file.
 class ContentBuilder {
 public:
+    // Objects nested deeper than this below the scene root are refused (the builder recurses once
+    // per level); far beyond any tree the game draws.
+    static constexpr std::size_t kMaxObjectDepth = 128;
+    // Builds that may run inside one another (templates nesting templates, fields naming assets
+    // not loaded yet): each recurses through the catalogue. Together they may also hold at most
+    // twice kMaxObjectDepth objects under construction.
+    static constexpr std::size_t kMaxNestedBuilds = 16;
+
     ContentBuilder(Scene& scene, std::string display, ContentServices services, std::vector<ContentError>& errors,
                    std::vector<std::string>& held);
 
@@ -95,14 +104,37 @@ private:
         std::shared_ptr<void> value;
     };
 
-    GameObject* BuildNode(const Json& node, Transform* parent, const std::string& path, Scope scope, bool isRoot,
-                          const std::string& rootName, bool& active, bool* persistent);
+    // `depth` counts levels below the scene root; the node itself is at `depth`.
+    GameObject* BuildNode(const Json& node, Transform* parent, const std::string& path, Scope scope, std::size_t depth,
+                          bool isRoot, const std::string& rootName, bool& active, bool* persistent);
+    GameObject* BuildNested(const Json& node, Transform* parent, const std::string& path, bool& active);
+    void ReadPlacement(const Json& node, Transform& tr, const std::string& path);
+    void ReadChildren(const Json& children, Transform& parent, const std::string& path, Scope scope, std::size_t depth);
     void ReadComponent(const Json& c, GameObject& go, const std::string& path, Scope scope,
                        std::vector<Component*>& added);
     void ReadFields(const Json& obj, const TypeInfo& type, void* owner, const std::string& path, Scope scope,
                     bool skipReserved);
+
+    // One value of a field, by its kind.
     void ReadValue(const Json& v, const ValueType& type, void* dst, const std::string& path, Scope scope);
+    void ReadEnum(const Json& v, const ValueType& type, void* dst, const std::string& path);
+    void ReadStruct(const Json& v, const ValueType& type, void* dst, const std::string& path, Scope scope);
+    void ReadList(const Json& v, const ValueType& type, void* dst, const std::string& path, Scope scope);
+    void ReadReference(const Json& v, const ValueType& type, void* dst, const std::string& path, Scope scope);
+    void ReadAssetKey(const Json& v, AssetRef& ref, const std::string& path);
+    void ReadAsset(const Json& v, const ValueType& type, void* dst, const std::string& path);
+    void ReadInlineAsset(const Json& v, const ValueType& type, void* dst, const std::string& path);
+    void ReadEvent(const Json& v, const ValueType& type, void* dst, const std::string& path, Scope scope);
+
+    // Another asset named by key: the key must stay inside the content folder and be listed.
+    bool CheckKey(const std::string& key, const std::string& path);
+    // False, with an error at `path`, when one more nested build would go too deep.
+    bool MayNestAnotherBuild(const std::string& path);
+    // Checks, loads and holds a referenced asset for the thing being built; null after an error.
+    LoadedAsset* LoadReferenced(const std::string& key, const std::string& path);
+
     void ResolvePending();
+    void ResolveBinding(const PendingBind& b);
     Object* ResolvePath(const std::string& text, const std::string& path, Scope scope);
     void Error(const std::string& path, std::string message);
 

@@ -42,28 +42,28 @@ struct AnimationClipSet {
 };
 
 void RegisterAssetFormats() {
-    TypeRegistry::RegisterAsset<AudioClip>("audioClip", [](std::string_view json, AudioClip& out, std::string& error) {
+    TypeRegistry::RegisterAsset<AudioClip>("audioClip", [](std::string_view json, AudioClip& out, ContentError& error) {
         return AudioClip::FromRecipeJson(json, out, error);
     });
     TypeRegistry::RegisterAsset<AnimatorController>(
-        "animatorController", [](std::string_view json, AnimatorController& out, std::string& error) {
+        "animatorController", [](std::string_view json, AnimatorController& out, ContentError& error) {
             return AnimatorController::FromJson(json, out, error);
         });
-    TypeRegistry::RegisterAsset<Material>("material", [](std::string_view json, Material& out, std::string& error) {
+    TypeRegistry::RegisterAsset<Material>("material", [](std::string_view json, Material& out, ContentError& error) {
         return Material::FromJson(json, out, error);
     });
     // Meshes come from the primitive cache, so identical primitives share one mesh (and draw
     // instanced).
-    TypeRegistry::RegisterAssetLoader<Mesh>("mesh", [](std::string_view json, std::string& error) {
+    TypeRegistry::RegisterAssetLoader<Mesh>("mesh", [](std::string_view json, ContentError& error) {
         std::shared_ptr<const Mesh> mesh;
         if (!Mesh::PrimitiveFromJson(json, mesh, error)) return std::shared_ptr<const Mesh>();
         return mesh;
     });
     TypeRegistry::RegisterAsset<AnimationClipSet>(
-        "animationClips", [](std::string_view json, AnimationClipSet& out, std::string& error) {
+        "animationClips", [](std::string_view json, AnimationClipSet& out, ContentError& error) {
             return Animation::ClipsFromJson(json, out.clips, out.clip, error);
         });
-    TypeRegistry::RegisterAssetLoader<AudioMixer>("audioMixer", [](std::string_view json, std::string& error) {
+    TypeRegistry::RegisterAssetLoader<AudioMixer>("audioMixer", [](std::string_view json, ContentError& error) {
         return std::shared_ptr<const AudioMixer>(AudioMixer::FromJson(json, error));
     });
 }

@@ -104,6 +104,13 @@ EnumInfo& TypeRegistry::AddEnum(std::string name, std::type_index type) {
     return *raw;
 }
 
+std::shared_ptr<const void> AssetTypeInfo::load(std::string_view json, std::string& error) const {
+    ContentError fault;
+    auto value = read ? read(json, fault) : nullptr;
+    error = value ? std::string() : fault.ToString();
+    return value;
+}
+
 void TypeRegistry::AddAssetType(AssetTypeInfo info) {
     auto& t = T();
     if (auto it = t.assetTypes.find(info.name); it != t.assetTypes.end()) {

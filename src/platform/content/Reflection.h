@@ -43,6 +43,7 @@
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
+#include "platform/content/Content.h"
 
 namespace platform {
 
@@ -162,7 +163,12 @@ struct EnumInfo {
 struct AssetTypeInfo {
     std::string name;
     std::type_index type = typeid(void);
-    std::function<std::shared_ptr<const void>(std::string_view json, std::string& error)> load;
+    // Reads the asset's JSON text; on failure null, with the field and what is wrong in `error`
+    // (its file left for the caller).
+    std::function<std::shared_ptr<const void>(std::string_view json, ContentError& error)> read;
+
+    // The same with the fault as one line ("field \"layers[0].gain\": expected a number, ...").
+    std::shared_ptr<const void> load(std::string_view json, std::string& error) const;
 };
 
 template <class T>
@@ -178,11 +184,12 @@ public:
     static EnumBuilder<E> RegisterEnum(std::string name);
     // `load` reads the asset's JSON text; on failure it returns false and names the field in `error`.
     template <class T>
-    static void RegisterAsset(std::string name, std::function<bool(std::string_view json, T& out, std::string& error)> load);
+    static void RegisterAsset(std::string name,
+                              std::function<bool(std::string_view json, T& out, ContentError& error)> load);
     // The same for a reader that hands out shared values itself (a mesh cache).
     template <class T>
-    static void RegisterAssetLoader(std::string name,
-                                    std::function<std::shared_ptr<const T>(std::string_view json, std::string& error)> load);
+    static void RegisterAssetLoader(
+        std::string name, std::function<std::shared_ptr<const T>(std::string_view json, ContentError& error)> load);
 
     static const TypeInfo* Find(std::string_view name);
     static const TypeInfo* Find(std::type_index type);
@@ -524,11 +531,11 @@ EnumBuilder<E> TypeRegistry::RegisterEnum(std::string name) {
 
 template <class T>
 void TypeRegistry::RegisterAsset(std::string name,
-                                 std::function<bool(std::string_view json, T& out, std::string& error)> load) {
+                                 std::function<bool(std::string_view json, T& out, ContentError& error)> load) {
     AssetTypeInfo info;
     info.name = std::move(name);
     info.type = typeid(T);
-    info.load = [load = std::move(load)](std::string_view json, std::string& error) -> std::shared_ptr<const void> {
+    info.read = [load = std::move(load)](std::string_view json, ContentError& error) -> std::shared_ptr<const void> {
         auto value = std::make_shared<T>();
         if (!load(json, *value, error)) return nullptr;
         return std::shared_ptr<const void>(std::shared_ptr<const T>(std::move(value)));
@@ -537,12 +544,12 @@ void TypeRegistry::RegisterAsset(std::string name,
 }
 
 template <class T>
-void TypeRegistry::RegisterAssetLoader(std::string name,
-                                       std::function<std::shared_ptr<const T>(std::string_view json, std::string& error)> load) {
+void TypeRegistry::RegisterAssetLoader(
+    std::string name, std::function<std::shared_ptr<const T>(std::string_view json, ContentError& error)> load) {
     AssetTypeInfo info;
     info.name = std::move(name);
     info.type = typeid(T);
-    info.load = [load = std::move(load)](std::string_view json, std::string& error) -> std::shared_ptr<const void> {
+    info.read = [load = std::move(load)](std::string_view json, ContentError& error) -> std::shared_ptr<const void> {
         return std::shared_ptr<const void>(load(json, error));
     };
     AddAssetType(std::move(info));

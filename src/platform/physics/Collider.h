@@ -31,7 +31,7 @@ protected:
 private:
     friend class PhysicsWorld;
     PhysicsWorld* m_World = nullptr;
-    std::uint32_t m_Slot = 0;  // index + 1 in the world's collider table; 0 when not registered
+    std::uint32_t m_Slot = 0;  // its slot in the world's collider table; 0 when not registered
 };
 
 }  // namespace platform

@@ -43,7 +43,7 @@ private:
     Vector3 m_AngularAcceleration{0, 0, 0};
     bool m_Wake = false;
     PhysicsWorld* m_World = nullptr;
-    std::uint32_t m_Slot = 0;
+    std::uint32_t m_Slot = 0;  // its slot in the world's body table; 0 when not registered
 };
 
 }  // namespace platform

@@ -1,40 +1,28 @@
 #include "platform/render/Material.h"
 
-#include <cmath>
-#include <nlohmann/json.hpp>
+#include "platform/content/JsonRead.h"
 
 namespace platform {
 namespace {
 constexpr std::uint32_t kColorId = NameHash("_Color");
 constexpr std::uint32_t kEmissionId = NameHash("_EmissionColor");
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+bool ReadColorField(JsonFields& f, const char* key, Color& out) {
+    const Json* v = f.Value(key);
+    std::string why;
+    return !v || ReadJsonColor(*v, out, why) || f.Fail(key, std::move(why));
 }
 
-bool ParseColor(const nlohmann::json& j, Color& out) {
-    if (j.is_string()) {
-        const std::string s = j.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-        float c[4] = {1, 1, 1, 1};
-        for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-            const int hi = HexDigit(s[i + 1]), lo = i + 2 < s.size() ? HexDigit(s[i + 2]) : -1;
-            if (hi < 0 || lo < 0) return false;
-            c[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
-        }
-        out = {c[0], c[1], c[2], c[3]};
-        return true;
+// {"_Name": value, ...}: each value read by `read` into the material.
+template <class Read>
+bool ReadNamed(JsonFields& f, const char* key, Read read) {
+    const Json* values = f.Object(key);
+    if (!values) return !f.failed();
+    const std::string path = f.Field(key);
+    for (auto it = values->begin(); it != values->end(); ++it) {
+        std::string why;
+        if (!read(it.key(), *it, why)) return JsonFields(*values, path, f.error()).Fail(it.key(), std::move(why));
     }
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return false;
-    float c[4] = {1, 1, 1, 1};
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number() || !std::isfinite(j[i].get<double>())) return false;
-        c[i] = j[i].get<float>();
-    }
-    out = {c[0], c[1], c[2], c[3]};
     return true;
 }
 }  // namespace
@@ -85,63 +73,29 @@ Color Material::GetColor(std::uint32_t id) const {
     return {0, 0, 0, 0};
 }
 
-bool Material::FromJson(std::string_view json, Material& out, std::string& error) {
-    using Json = nlohmann::json;
-    const Json root = Json::parse(json.begin(), json.end(), nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        error = "material: expected a JSON object";
-        return false;
-    }
+bool Material::FromJson(std::string_view json, Material& out, ContentError& error) {
+    Json root;
+    if (!ParseContentJson(json, root, error) || !ExpectJsonObject(root, error)) return false;
     Material m;
-    for (auto it = root.begin(); it != root.end(); ++it) {
-        const std::string& key = it.key();
-        if (key == "name" || key == "shader") {
-            if (!it->is_string()) {
-                error = "material." + key + ": expected a string";
-                return false;
-            }
-            (key == "name" ? m.name : m.shader) = it->get<std::string>();
-        } else if (key == "color" || key == "emission") {
-            if (!ParseColor(*it, key == "color" ? m.color : m.emission)) {
-                error = "material." + key + ": expected [r, g, b(, a)] or \"#rrggbb(aa)\"";
-                return false;
-            }
-        } else if (key == "transparent") {
-            if (!it->is_boolean()) {
-                error = "material.transparent: expected true or false";
-                return false;
-            }
-            m.transparent = it->get<bool>();
-        } else if (key == "floats" || key == "colors") {
-            if (!it->is_object()) {
-                error = "material." + key + ": expected an object";
-                return false;
-            }
-            for (auto p = it->begin(); p != it->end(); ++p) {
-                if (key == "floats") {
-                    if (!p->is_number() || !std::isfinite(p->get<double>())) {
-                        error = "material.floats." + p.key() + ": expected a number";
-                        return false;
-                    }
-                    m.SetFloat(p.key(), p->get<float>());
-                } else {
-                    Color c;
-                    if (!ParseColor(*p, c)) {
-                        error = "material.colors." + p.key() + ": expected a colour";
-                        return false;
-                    }
-                    m.SetColor(p.key(), c);
-                }
-            }
-        } else {
-            error = "material: unknown field \"" + key + "\"";
-            return false;
-        }
-    }
-    if (m.shader != "World" && m.shader != "Unlit" && m.shader != "Sky" && m.shader != "Particle") {
-        error = "material.shader: \"" + m.shader + "\" is not World, Unlit, Sky or Particle";
+    JsonFields f(root, "", error);
+    const auto readFloat = [&m](const std::string& name, const Json& v, std::string& why) {
+        float value = 0;
+        if (!ReadJsonFloat(v, value, why)) return false;
+        m.SetFloat(name, value);
+        return true;
+    };
+    const auto readColor = [&m](const std::string& name, const Json& v, std::string& why) {
+        Color c;
+        if (!ReadJsonColor(v, c, why)) return false;
+        m.SetColor(name, c);
+        return true;
+    };
+    if (!f.String("name", m.name) || !f.String("shader", m.shader) || !ReadColorField(f, "color", m.color) ||
+        !ReadColorField(f, "emission", m.emission) || !f.Bool("transparent", m.transparent) ||
+        !ReadNamed(f, "floats", readFloat) || !ReadNamed(f, "colors", readColor) || !f.NoUnknown())
         return false;
-    }
+    if (m.shader != "World" && m.shader != "Unlit" && m.shader != "Sky" && m.shader != "Particle")
+        return f.Fail("shader", "expected World, Unlit, Sky or Particle, found \"" + m.shader + "\"");
     out = std::move(m);
     return true;
 }

@@ -11,6 +11,7 @@
 
 #include "platform/Hash.h"
 #include "platform/Math.h"
+#include "platform/content/Content.h"
 
 namespace platform {
 
@@ -41,8 +42,9 @@ public:
     std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
 
     // Reads {"name", "shader", "color": [r,g,b(,a)] or "#rrggbb(aa)", "emission", "transparent",
-    // "floats": {"_Name": 1}, "colors": {"_Name": [..]}}. On failure `out` is untouched.
-    static bool FromJson(std::string_view json, Material& out, std::string& error);
+    // "floats": {"_Name": 1}, "colors": {"_Name": [..]}}. On failure `out` is untouched and
+    // `error` names the field.
+    static bool FromJson(std::string_view json, Material& out, ContentError& error);
 
 private:
     std::vector<std::pair<std::uint32_t, float>> m_Floats;

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <map>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <tuple>
+
+#include "platform/content/JsonRead.h"
 
 namespace platform {
 namespace {
@@ -282,69 +283,35 @@ std::string_view Mesh::PrimitiveTypeName(PrimitiveType type) {
     return "?";
 }
 
-bool Mesh::PrimitiveFromJson(std::string_view json, std::shared_ptr<const Mesh>& out, std::string& error) {
-    using Json = nlohmann::json;
-    const Json root = Json::parse(json.begin(), json.end(), nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        error = "mesh: expected a JSON object";
-        return false;
-    }
+bool Mesh::PrimitiveFromJson(std::string_view json, std::shared_ptr<const Mesh>& out, ContentError& error) {
+    Json root;
+    if (!ParseContentJson(json, root, error) || !ExpectJsonObject(root, error)) return false;
+    JsonFields f(root, "", error);
+    const auto positive = [&f](const char* key, float& out) {
+        if (!f.Float(key, out)) return false;
+        return !f.Has(key) || out > 0 || f.Fail(key, "expected a positive number, found " + FormatNumber(out));
+    };
     PrimitiveType type{};
     PrimitiveParams p;
-    bool haveType = false;
-    for (auto it = root.begin(); it != root.end(); ++it) {
-        const std::string& key = it.key();
-        const auto number = [&](float& field) {
-            if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() <= 0) {
-                error = "mesh." + key + ": expected a positive number";
-                return false;
-            }
-            field = it->get<float>();
-            return true;
-        };
-        const auto whole = [&](int& field) {
-            if (!it->is_number_integer()) {
-                error = "mesh." + key + ": expected a whole number";
-                return false;
-            }
-            field = static_cast<int>(std::clamp<long long>(it->get<long long>(), 0, 1024));
-            return true;
-        };
-        bool ok = true;
-        if (key == "primitive") {
-            if (!it->is_string() || !ParsePrimitiveType(it->get<std::string>(), type)) {
-                error = "mesh.primitive: expected one of box, cylinder, cone, sphere, torus, capsule, plane";
-                return false;
-            }
-            haveType = true;
-        } else if (key == "size") {
-            if (!it->is_array() || it->size() != 3) {
-                error = "mesh.size: expected [x, y, z]";
-                return false;
-            }
-            for (std::size_t i = 0; i < 3; ++i) {
-                const Json& v = (*it)[i];
-                if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() <= 0) {
-                    error = "mesh.size: expected three positive numbers";
-                    return false;
-                }
-                p.size[static_cast<int>(i)] = v.get<float>();
-            }
-        } else if (key == "radius") ok = number(p.radius);
-        else if (key == "height") ok = number(p.height);
-        else if (key == "tubeRadius") ok = number(p.tubeRadius);
-        else if (key == "segments") ok = whole(p.segments);
-        else if (key == "rings") ok = whole(p.rings);
-        else {
-            error = "mesh: unknown field \"" + key + "\"";
-            return false;
-        }
-        if (!ok) return false;
-    }
-    if (!haveType) {
-        error = "mesh.primitive: missing";
+    std::string primitive;
+    const Json* size = f.Array("size");
+    if (f.failed() || !f.String("primitive", primitive, JsonFields::Required) || !positive("radius", p.radius) ||
+        !positive("height", p.height) || !positive("tubeRadius", p.tubeRadius) || !f.Int("segments", p.segments) ||
+        !f.Int("rings", p.rings) || !f.NoUnknown())
         return false;
+    if (!ParsePrimitiveType(primitive, type))
+        return f.Fail("primitive", "expected one of box, cylinder, cone, sphere, torus, capsule, plane, found \"" +
+                                       primitive + "\"");
+    if (size) {
+        float v[3];
+        std::string why;
+        if (!ReadJsonFloats(*size, v, 3, "[x, y, z]", why)) return f.Fail("size", std::move(why));
+        if (!(v[0] > 0 && v[1] > 0 && v[2] > 0)) return f.Fail("size", "expected three positive numbers");
+        p.size = {v[0], v[1], v[2]};
     }
+    // Counts beyond what a mesh can use are clamped, as the cache key does.
+    p.segments = std::clamp(p.segments, 0, 1024);
+    p.rings = std::clamp(p.rings, 0, 1024);
     out = Primitive(type, p);
     return true;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/content/Content.h"
 
 namespace platform {
 
@@ -57,7 +58,7 @@ public:
     static std::string_view PrimitiveTypeName(PrimitiveType type);
     // Reads {"primitive": "torus", "radius": 0.5, ...} (keys as in PrimitiveParams; "size" is
     // [x, y, z]). On failure `out` is untouched and `error` names the field.
-    static bool PrimitiveFromJson(std::string_view json, std::shared_ptr<const Mesh>& out, std::string& error);
+    static bool PrimitiveFromJson(std::string_view json, std::shared_ptr<const Mesh>& out, ContentError& error);
 };
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include "platform/animation/AnimatorController.h"
 #include "platform/animation/StateMachineBehaviour.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "support/EngineTest.h"
 
 using namespace platform;
 
@@ -103,15 +104,15 @@ constexpr const char* kGraph = R"({
 
 std::shared_ptr<const AnimatorController> Parse(const char* json) {
     auto c = std::make_shared<AnimatorController>();
-    std::string error;
+    ContentError error;
     EXPECT_TRUE(AnimatorController::FromJson(json, *c, error)) << error;
     return c;
 }
 
-class AnimationFixture : public ::testing::Test {
+class AnimationFixture : public cwtest::EngineTest {
 protected:
     void SetUp() override {
-        Time::Reset();
+        EngineTest::SetUp();
         Journal().clear();
         s_Restarts = 0;
         // The game may have registered its own behaviours under these names; they come back after.
@@ -131,6 +132,7 @@ protected:
             if (factory) StateMachineBehaviour::Register(name, factory);
             else StateMachineBehaviour::Unregister(name);
         }
+        EngineTest::TearDown();
     }
     static constexpr const char* kProbeNames[] = {"Journal", "RestartRunning", "RandomAnimation"};
     std::vector<std::pair<std::string, StateMachineBehaviour::Factory>> m_Saved;
@@ -241,7 +243,7 @@ TEST_F(AnimationFixture, LoopingStateOffersItsExitPointOncePerCycle) {
 }
 
 TEST_F(AnimationFixture, CharacterGraphHitRestartsTheRunOnlyWhenNotDead) {
-    std::string error;
+    ContentError error;
     auto character = std::make_shared<AnimatorController>();
     ASSERT_TRUE(AnimatorController::FromFile(std::filesystem::path(CW_SOURCE_CONTENT_DIR) / "animation/Character.json",
                                              *character, error))
@@ -280,7 +282,7 @@ TEST(AnimationController, EveryGraphAndClipListInContentParses) {
     int graphs = 0, clipLists = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         if (entry.path().extension() != ".json") continue;
-        std::string error;
+        ContentError error;
         if (entry.path().parent_path().filename() == "clips") {
             std::vector<AnimationClip> clips;
             std::string defaultClip;
@@ -297,7 +299,7 @@ TEST(AnimationController, EveryGraphAndClipListInContentParses) {
 
     // The names the game addresses, with the types it uses.
     AnimatorController c;
-    std::string error;
+    ContentError error;
     ASSERT_TRUE(AnimatorController::FromFile(root / "Character.json", c, error)) << error;
     const std::pair<const char*, AnimatorParameterType> expected[] = {
         {"Dead", AnimatorParameterType::Bool},       {"Moving", AnimatorParameterType::Bool},
@@ -324,7 +326,7 @@ TEST(AnimationController, RejectsBadGraphsNamingTheField) {
     const Case cases[] = {
         {"{", "not valid JSON"},
         {R"({"states": []})", "states"},
-        {R"({"states": [{"name": "A", "loops": true}]})", "unknown field \"loops\""},
+        {R"({"states": [{"name": "A", "loops": true}]})", "field \"states[0].loops\": unknown field"},
         {R"({"states": [{"name": "A"}, {"name": "A"}]})", "declared twice"},
         {R"({"states": [{"name": "A", "length": -1}]})", "states[0].length"},
         {R"({"states": [{"name": "A", "motion": "moonwalk"}]})", "unknown motion"},
@@ -340,24 +342,30 @@ TEST(AnimationController, RejectsBadGraphsNamingTheField) {
          "not a float parameter"},
         {R"({"parameters": [{"name": "T", "type": "trigger", "default": true}], "states": [{"name": "A"}]})",
          "a trigger has no default"},
+        {R"({"states": [{"name": "A", "length": 1e39}]})",
+         "field \"states[0].length\": expected a number within float range, found 1e+39"},
+        {R"({"parameters": [{"name": "N", "type": "int", "default": 18446744073709551615}], "states": [{"name": "A"}]})",
+         "field \"parameters[0].default\": expected a whole number from -2147483648 to 2147483647"},
     };
     for (const Case& c : cases) {
         AnimatorController out;
         out.name = "untouched";
-        std::string error;
+        ContentError error;
         EXPECT_FALSE(AnimatorController::FromJson(c.json, out, error)) << c.json;
-        EXPECT_NE(error.find(c.fragment), std::string::npos) << c.json << " -> " << error;
+        EXPECT_NE(error.ToString().find(c.fragment), std::string::npos) << c.json << " -> " << error;
         EXPECT_EQ(out.name, "untouched");
     }
 }
 
-TEST(AnimationLegacy, OnceClipPlaysOnceLoopKeepsGoingAndUnknownClipsWarn) {
-    Time::Reset();
+class AnimationLegacy : public cwtest::EngineTest {};
+
+TEST_F(AnimationLegacy, OnceClipPlaysOnceLoopKeepsGoingAndUnknownClipsWarn) {
     Scene scene;
     HeadlessBackend backend;
     GameObject* prop = scene.CreateObject("Mug");
     auto* anim = prop->AddComponent<Animation>();
-    std::string defaultClip, error;
+    std::string defaultClip;
+    ContentError error;
     ASSERT_TRUE(Animation::ClipsFromJson(R"({"clip": "Wobble", "clips": [
         {"name": "Wobble", "length": 0.5, "wrapMode": "once", "motion": "wobble"},
         {"name": "Spin", "length": 0.5, "wrapMode": "loop"}]})",

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
+#include <utility>
+#include <vector>
 
 #include "platform/assets/Assets.h"
 #include "platform/assets/SceneManager.h"
@@ -195,6 +198,20 @@ TEST_F(AssetsCatalogue, DownloadSizeIsTheFilesNotYetCached) {
     EXPECT_EQ(fresh.downloadSize(), bytes("movers/mover.json") + bytes("movers/crate.json"));
 }
 
+// The game releases through the facade; the instance's references live in its own scene's
+// catalogue even while another scene is the current one.
+TEST_F(AssetsCatalogue, ReleasingThroughTheFacadeReachesTheInstancesOwnScene) {
+    AsyncOperation op = catalogue.InstantiateAsync("Crate");
+    backend.Step(scene);
+    ASSERT_TRUE(op.succeeded()) << op.error();
+    ASSERT_EQ(catalogue.RefCount("Crate"), 1);
+    const Scene other;
+    ASSERT_EQ(Scene::current(), &other);
+    EXPECT_TRUE(Assets::ReleaseInstance(op.gameObject()));
+    EXPECT_EQ(catalogue.RefCount("Crate"), 0);
+    EXPECT_FALSE(Assets::ReleaseInstance(nullptr));
+}
+
 // --- scenes ------------------------------------------------------------------------------------
 
 class AssetsScenes : public AssetsCatalogue {
@@ -302,6 +319,62 @@ TEST_F(AssetsScenes, TheShippedSampleSceneLoadsWithItsWiring) {
     EXPECT_EQ(lampSwitch->onClick.GetPersistentDescription(0), "AudioSource.Play");
     lampSwitch->Click();
     backend.Step(sample);
+}
+
+// --- no scene -----------------------------------------------------------------------------------
+
+class AssetsWithoutAScene : public ContentFixture {};
+
+Routine AwaitThenMark(AsyncOperation op, bool& resumed) {
+    co_await op.Wait();
+    resumed = true;
+}
+
+// Nothing stands in for a missing world: each request fails at once, in the open, and no scene is
+// made up behind the caller's back.
+TEST_F(AssetsWithoutAScene, RequestsFailAtOnceAndNoSceneIsMadeUp) {
+    ASSERT_EQ(Scene::current(), nullptr);
+    LogCapture log;
+    int arrived = 0;
+    const std::vector<std::pair<const char*, AsyncOperation>> requests = {
+        {"label", Assets::LoadAssetsAsync("movers", [&](Object*) { ++arrived; })},
+        {"typed label",
+         Assets::LoadAssetsAsync<TestMover>("movers", std::function<void(TestMover*)>([&](TestMover*) { ++arrived; }))},
+        {"one asset", Assets::LoadAssetAsync("Crate")},
+        {"instance at a place", Assets::InstantiateAsync("Mover", Vector3(1, 0, 0), QuaternionIdentity())},
+        {"instance under a parent", Assets::InstantiateAsync("Mover")},
+        {"download size", Assets::GetDownloadSizeAsync(std::vector<AssetRef>{AssetRef{"Crate"}})},
+    };
+    for (const auto& [what, op] : requests) {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(op.isDone());
+        EXPECT_EQ(op.status(), AsyncOperationStatus::Failed);
+        EXPECT_EQ(op.error(), "there is no scene to load into");
+        bool toldOfFailure = false;
+        op.Completed([&](const AsyncOperation& done) { toldOfFailure = !done.succeeded(); });
+        EXPECT_TRUE(toldOfFailure);
+        // A routine awaiting it goes on instead of waiting for a frame that never comes.
+        bool resumed = false;
+        const RoutineHandle routine = Routines::StartPersistent(AwaitThenMark(op, resumed));
+        EXPECT_TRUE(resumed);
+        EXPECT_FALSE(routine.running());
+    }
+    EXPECT_EQ(arrived, 0);
+    EXPECT_EQ(log.Count(LogLevel::Error, "The asset catalogue was asked for with no scene; the request is refused."),
+              requests.size());
+    EXPECT_EQ(Assets::catalogue(), nullptr);
+    Assets::Release(requests.front().second);
+
+    EXPECT_EQ(SceneManager::current(), nullptr);
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "The scene manager was asked for with no scene; there is nothing to load into."));
+    EXPECT_EQ(Scene::current(), nullptr);
+
+    // The next real scene is the current one, with its own catalogue, and nothing queued in it.
+    Scene scene;
+    ASSERT_EQ(Assets::catalogue(), &AssetCatalogue::For(scene));
+    EXPECT_EQ(AssetCatalogue::For(scene).pendingCount(), 0u);
+    EXPECT_EQ(SceneManager::current(), &SceneManager::For(scene));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST(AudioRecipe, EveryRecipeInTheContentFolderSynthesises) {
         if (path.extension() != ".json" || path.filename() == "mixer.json") continue;
         SCOPED_TRACE(path.filename().string());
         AudioClip clip;
-        std::string error;
+        ContentError error;
         ASSERT_TRUE(AudioClip::FromRecipeFile(path, clip, error)) << error;
         EXPECT_FALSE(clip.name.empty());
         EXPECT_GT(clip.length(), 0.05f);
@@ -57,7 +57,7 @@ TEST(AudioRecipe, SynthesisIsDeterministicAndPitchedAsWritten) {
         {"wave": "sine", "freq": 440, "duration": 1.0, "envelope": {"attack": 0, "release": 0}},
         {"wave": "noise", "start": 1.0, "duration": 0.5, "gain": 0.5, "envelope": {"attack": 0, "release": 0}}]})";
     AudioClip a, b;
-    std::string error;
+    ContentError error;
     ASSERT_TRUE(AudioClip::FromRecipeJson(recipe, a, error)) << error;
     ASSERT_TRUE(AudioClip::FromRecipeJson(recipe, b, error)) << error;
     EXPECT_EQ(a.samples, b.samples);
@@ -74,7 +74,7 @@ TEST(AudioRecipe, SequencesFollowTheTempoAndSeamlessTailsWrap) {
         {"wave": "square", "notes": "C4 . . C4", "step": 1, "gate": 0.5, "gain": 0.4,
          "envelope": {"attack": 0, "decay": 0, "sustain": 1, "release": 0.4}}]})";
     AudioClip clip;
-    std::string error;
+    ContentError error;
     ASSERT_TRUE(AudioClip::FromRecipeJson(recipe, clip, error)) << error;
     ASSERT_EQ(clip.sampleCount(), 16000u);  // 4 beats at 0.5 s
     auto level = [&](double from, double to) {
@@ -98,53 +98,64 @@ TEST(AudioRecipe, SequencesFollowTheTempoAndSeamlessTailsWrap) {
 TEST(AudioRecipe, BadRecipesAreRefusedWithTheFieldNamed) {
     struct Case {
         const char* json;
-        const char* error;
+        const char* field;
+        const char* message;
     };
     const Case cases[] = {
-        {"{not json", "not valid JSON"},
-        {R"([1, 2])", "a recipe must be a JSON object"},
-        {R"({"layers": []})", "layers: a recipe needs at least one layer"},
-        {R"({"layers": [{"wave": "sine", "duration": 0.1}], "gian": 1})", "gian: unknown field"},
-        {R"({"layers": [{"wave": "sine", "duration": 0.1, "freqq": 3}]})", "layers[0].freqq: unknown field"},
-        {R"({"layers": [{"wave": "kazoo", "duration": 0.1}]})", "layers[0].wave: must be sine, square, triangle, saw or noise"},
-        {R"({"layers": [{"duration": 0.1}]})", "layers[0].wave: is required"},
-        {R"({"layers": [{"wave": "sine"}]})", "layers[0].duration: is required for a tone (or give notes)"},
-        {R"({"layers": [{"wave": "sine", "duration": "long"}]})", "layers[0].duration: must be a number"},
-        {R"({"layers": [{"wave": "sine", "duration": 0.1, "envelope": {"atack": 0}}]})",
-         "layers[0].envelope.atack: unknown field"},
-        {R"({"layers": [{"wave": "sine", "notes": "C4"}]})", "layers[0].notes: a sequence needs the recipe's tempo"},
-        {R"({"tempo": 120, "layers": [{"wave": "sine", "notes": "C4 H4"}]})", "layers[0].notes: unknown note 'H4'"},
-        {R"({"tempo": 120, "layers": [{"wave": "sine", "notes": "- C4"}]})", "layers[0].notes: a '-' cannot come first"},
-        {R"({"sampleRate": 96000, "layers": [{"wave": "sine", "duration": 0.1}]})",
-         "sampleRate: must be between 8000 and 48000"},
-        {R"({"layers": [{"wave": "sine", "duration": 61}]})", "layers[0].duration: must be between 0 and 60"},
-        {R"({"layers": [{"wave": "sine", "start": 50, "duration": 11}]})",
-         "length: the sound must last more than 0 and at most 60 seconds"},
-        {R"({"tempo": 30, "bars": 32, "layers": [{"wave": "sine", "notes": "C4"}]})",
-         "bars: the sound must last at most 60 seconds"},
+        {"{not json", "", "not valid JSON near byte 3"},
+        {R"([1, 2])", "", "expected an object, found an array of 2 values"},
+        {R"({"layers": []})", "layers", "a recipe needs at least one layer"},
+        {R"({"layers": [{"wave": "sine", "duration": 0.1}], "gian": 1})", "gian", "unknown field"},
+        {R"({"layers": [{"wave": "sine", "duration": 0.1, "freqq": 3}]})", "layers[0].freqq", "unknown field"},
+        {R"({"layers": [{"wave": "kazoo", "duration": 0.1}]})", "layers[0].wave",
+         "expected sine, square, triangle, saw or noise, found \"kazoo\""},
+        {R"({"layers": [{"duration": 0.1}]})", "layers[0].wave", "missing, expected a string"},
+        {R"({"layers": [{"wave": "sine"}]})", "layers[0].duration", "missing, expected a number (or give notes)"},
+        {R"({"layers": [{"wave": "sine", "duration": "long"}]})", "layers[0].duration",
+         "expected a number, found a string"},
+        {R"({"layers": [{"wave": "sine", "duration": 0.1, "envelope": {"atack": 0}}]})", "layers[0].envelope.atack",
+         "unknown field"},
+        {R"({"layers": [{"wave": "sine", "notes": "C4"}]})", "layers[0].notes", "a sequence needs the recipe's tempo"},
+        {R"({"tempo": 120, "layers": [{"wave": "sine", "notes": "C4 H4"}]})", "layers[0].notes", "unknown note 'H4'"},
+        {R"({"tempo": 120, "layers": [{"wave": "sine", "notes": "- C4"}]})", "layers[0].notes",
+         "a '-' cannot come first"},
+        {R"({"sampleRate": 96000, "layers": [{"wave": "sine", "duration": 0.1}]})", "sampleRate",
+         "expected a whole number from 8000 to 48000, found 96000"},
+        {R"({"layers": [{"wave": "sine", "duration": 0.1, "unison": 2.5}]})", "layers[0].unison",
+         "expected a whole number, found 2.5"},
+        {R"({"layers": [{"wave": "sine", "duration": 61}]})", "layers[0].duration",
+         "expected a number from 0 to 60, found 61"},
+        {R"({"layers": [{"wave": "sine", "duration": 0.1, "gain": 1e39}]})", "layers[0].gain",
+         "expected a number from 0 to 16, found 1e+39"},
+        {R"({"layers": [{"wave": "sine", "start": 50, "duration": 11}]})", "length",
+         "the sound must last more than 0 and at most 60 seconds"},
+        {R"({"tempo": 30, "bars": 32, "layers": [{"wave": "sine", "notes": "C4"}]})", "bars",
+         "the sound must last at most 60 seconds"},
         {R"({"sampleRate": 48000, "layers": [
             {"wave": "saw", "unison": 7, "duration": 59}, {"wave": "saw", "unison": 7, "duration": 59},
             {"wave": "saw", "unison": 7, "duration": 59}, {"wave": "saw", "unison": 7, "duration": 59}]})",
-         "layers: too many or too long notes to synthesise"},
+         "layers", "too many or too long notes to synthesise"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         AudioClip clip;
         clip.name = "untouched";
-        std::string error;
+        ContentError error;
         EXPECT_FALSE(AudioClip::FromRecipeJson(c.json, clip, error));
-        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(error.field, c.field);
+        EXPECT_EQ(error.message, c.message);
         EXPECT_EQ(clip.name, "untouched");
         EXPECT_TRUE(clip.samples.empty());
     }
     AudioClip clip;
-    std::string error;
+    ContentError error;
     EXPECT_FALSE(AudioClip::FromRecipeFile(kAudioDir / "no_such_sound.json", clip, error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(error.message.empty());
+    EXPECT_TRUE(error.file.ends_with("no_such_sound.json")) << error;
 }
 
 TEST(AudioMixer, VolumesReadBackAsSetAndGroupsAreFoundByName) {
-    std::string error;
+    ContentError error;
     auto mixer = AudioMixer::FromFile(kAudioDir / "mixer.json", error);
     ASSERT_TRUE(mixer) << error;
 
@@ -191,22 +202,32 @@ TEST(AudioMixer, VolumesReadBackAsSetAndGroupsAreFoundByName) {
 }
 
 TEST(AudioMixer, BadMixerFilesAreRefused) {
-    const std::pair<const char*, const char*> cases[] = {
-        {R"({"groups": []})", "groups: must be a non-empty array"},
-        {R"({"groups": [{"name": "Master"}], "volume": 1})", "mixer.volume: unknown field"},
-        {R"({"groups": [{"name": "Music", "parent": "Master"}]})", "groups[0].parent: no earlier group named Master"},
-        {R"({"groups": [{"name": "Master"}, {"name": "Master"}]})", "groups[1].name: a group named Master already exists"},
-        {R"({"groups": [{"name": "Master"}], "exposed": [{"name": "V", "group": "Music"}]})",
-         "exposed[0].group: no group named Music"},
-        {R"({"groups": [{"name": "Master"}], "exposed": [{"name": "V", "group": "Master", "value": 40}]})",
-         "exposed[0].value: must be a number of dB from -80 to 20"},
-        {R"({"groups": [{"name": "Master"}], "defaultGroup": "SFX"})", "defaultGroup: no group named SFX"},
+    struct Case {
+        const char* json;
+        const char* field;
+        const char* message;
     };
-    for (const auto& [json, expected] : cases) {
-        SCOPED_TRACE(json);
-        std::string error;
-        EXPECT_EQ(AudioMixer::FromJson(json, error), nullptr);
-        EXPECT_EQ(error, expected);
+    const Case cases[] = {
+        {R"({"groups": []})", "groups", "expected a non-empty array, found an empty one"},
+        {R"({"groups": [{"name": "Master"}], "volume": 1})", "volume", "unknown field"},
+        {R"({"groups": [{"name": "Master"}, {"name": 3}]})", "groups[1].name", "expected a non-empty string, found a number"},
+        {R"({"groups": [{"name": "Music", "parent": "Master"}]})", "groups[0].parent", "no earlier group named Master"},
+        {R"({"groups": [{"name": "Master"}, {"name": "Master"}]})", "groups[1].name",
+         "a group named Master already exists"},
+        {R"({"groups": [{"name": "Master"}], "exposed": [{"name": "V", "group": "Music"}]})", "exposed[0].group",
+         "no group named Music"},
+        {R"({"groups": [{"name": "Master"}], "exposed": [{"name": "V", "group": "Master", "value": 40}]})",
+         "exposed[0].value", "expected a number from -80 to 20, found 40"},
+        {R"({"groups": [{"name": "Master"}], "exposed": [{"name": "V", "group": "Master", "value": "loud"}]})",
+         "exposed[0].value", "expected a number, found a string"},
+        {R"({"groups": [{"name": "Master"}], "defaultGroup": "SFX"})", "defaultGroup", "no group named SFX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        ContentError error;
+        EXPECT_EQ(AudioMixer::FromJson(c.json, error), nullptr);
+        EXPECT_EQ(error.field, c.field);
+        EXPECT_EQ(error.message, c.message);
     }
 }
 

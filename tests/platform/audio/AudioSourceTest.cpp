@@ -14,6 +14,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "support/EngineTest.h"
 
 using namespace platform;
 
@@ -34,19 +35,15 @@ float Peak(const std::vector<float>& buffer) {
     return p;
 }
 
-class AudioSourceTest : public ::testing::Test {
+class AudioSourceTest : public cwtest::EngineTest {
 protected:
     void SetUp() override {
-        Time::Reset();
-        AudioListener::pause = false;
+        EngineTest::SetUp();
         object = scene.CreateObject("Speaker");
         source = object->AddComponent<AudioSource>();
         source->clip = FlatClip(1.0f);
     }
-    void TearDown() override {
-        AudioListener::pause = false;
-        Time::Reset();
-    }
+    void TearDown() override { EngineTest::TearDown(); }
     AudioSystem& audio() { return AudioSystem::For(scene); }
     std::vector<float> Mix(int frames) {
         std::vector<float> out(static_cast<std::size_t>(frames) * 2, 1.0f);
@@ -209,7 +206,7 @@ TEST_F(AudioSourceTest, OneShotsLayerOverTheMainClipAndStopWithIt) {
 }
 
 TEST_F(AudioSourceTest, MixIsSilentWhenPausedOrStoppedAndFollowsGroupVolumes) {
-    std::string error;
+    ContentError error;
     auto mixer = AudioMixer::FromFile(CW_SOURCE_CONTENT_DIR "/audio/mixer.json", error);
     ASSERT_TRUE(mixer) << error;
     audio().SetDeviceClock(true);

@@ -17,6 +17,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/content/Content.h"
 #include "platform/content/Reflection.h"
+#include "support/EngineTest.h"
 
 namespace contenttest {
 
@@ -142,24 +143,30 @@ private:
     std::filesystem::path m_Path;
 };
 
-// Content root, cache folder and clock set up for one test; restored afterwards.
-// Done in the constructor so members of derived fixtures (a scene and its catalogue) already
-// see the fixture folder.
-class ContentFixture : public ::testing::Test {
+// Content root, cache folder and engine state set up for one test; restored afterwards.
+// The engine's own reset comes from EngineTest, which puts the shipped content back: the fixture
+// folder is set again after it. Also done in the constructor so members of derived fixtures (a
+// scene and its catalogue) already see the fixture folder.
+class ContentFixture : public cwtest::EngineTest {
 protected:
     ContentFixture() {
-        Log::SetConsoleEnabled(false);
+        cwtest::ResetEngineState();
         RegisterTestTypes();
-        Time::Reset();
-        Routines::Clear();
+        UseFixture();
+    }
+    void SetUp() override {
+        EngineTest::SetUp();
+        UseFixture();
+    }
+    ~ContentFixture() override { Content::SetRoot(CW_SOURCE_CONTENT_DIR); }
+
+private:
+    void UseFixture() {
         Files::SetCacheDir(m_Cache.path());
         Content::SetRoot(FixtureDir());
     }
-    ~ContentFixture() override {
-        Routines::Clear();
-        Content::SetRoot(CW_SOURCE_CONTENT_DIR);
-        Log::SetConsoleEnabled(true);
-    }
+
+protected:
     TempDir m_Cache{"cache"};
 };
 

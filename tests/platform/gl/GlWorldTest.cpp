@@ -13,7 +13,6 @@
 #include "platform/Files.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
-#include "platform/Time.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/backend/sdl/gl/GlHiddenContext.h"
@@ -27,6 +26,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/render/Shader.h"
+#include "support/EngineTest.h"
 
 using namespace platform;
 using namespace platform::gl;
@@ -182,9 +182,10 @@ TEST(GlWorldBatches, ProjectionMapsNearAndFarToGlClipRange) {
 
 // ---- drawing under a real context -------------------------------------------------------------
 
-class GlWorld : public ::testing::Test {
+class GlWorld : public cwtest::EngineTest {
 protected:
     void SetUp() override {
+        EngineTest::SetUp();
         if (!SdlBackend::DisplayConfigured()) GTEST_SKIP() << "no display";
         std::string error;
         GlHiddenContext& context = SharedContext();
@@ -197,6 +198,7 @@ protected:
         if (renderer) renderer->Shutdown();
         renderer.reset();
         RenderBackend::SetActive(nullptr);
+        EngineTest::TearDown();
     }
     // One context for the whole test run, never closed: closing it unloads the GL driver, and
     // the leak checker could then no longer name the driver's own exit-time leaks to skip them.
@@ -369,7 +371,6 @@ TEST_F(GlWorld, BlinkFlashesOnlyMaterialsThatTakePart) {
 // The whole path: a scene records its frame in the Render phase, the renderer receives it as the
 // active backend, draws it when the window's loop asks, and a screenshot reads real pixels.
 TEST_F(GlWorld, SceneFramesReachTheRendererAndScreenshotsShowThem) {
-    Time::Reset();
     Shader::ResetGlobals();
     HeadlessBackend steps;
     Scene scene;

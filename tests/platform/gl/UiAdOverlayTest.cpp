@@ -7,6 +7,7 @@
 #include "platform/Time.h"
 #include "platform/backend/sdl/gl/UiAdOverlay.h"
 #include "platform/services/AdNetwork.h"
+#include "support/EngineTest.h"
 
 using namespace platform;
 using namespace platform::gl;
@@ -24,17 +25,17 @@ bool HasText(const std::vector<UIDrawItem>& items, const std::string& text) {
     return false;
 }
 
-class GlUiAdOverlay : public ::testing::Test {
+class GlUiAdOverlay : public cwtest::EngineTest {
 protected:
     void SetUp() override {
-        Time::Reset();
+        EngineTest::SetUp();
         Input::Reset();
         AdNetwork::Reset();
     }
     void TearDown() override {
         AdNetwork::Reset();
         Input::Reset();
-        Time::Reset();
+        EngineTest::TearDown();
     }
     // One frame of the network, then this frame's touches.
     void Frame() {

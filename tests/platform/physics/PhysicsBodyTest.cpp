@@ -6,7 +6,7 @@ using namespace physics_test;
 
 namespace {
 
-class PhysicsBodies : public ::testing::Test {
+class PhysicsBodies : public cwtest::EngineTest {
 protected:
     Rigidbody* DynamicBox(Vector3 at, float mass = 2, bool gravity = false) {
         GameObject* o = s.Box("Crate", at);

@@ -14,7 +14,7 @@ using namespace physics_test;
 
 namespace {
 
-class PhysicsQueries : public ::testing::Test {
+class PhysicsQueries : public cwtest::EngineTest {
 protected:
     PhysicsScene s;
 };

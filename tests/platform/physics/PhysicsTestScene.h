@@ -6,7 +6,6 @@
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
-#include "platform/Routine.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/backend/headless/HeadlessBackend.h"
@@ -15,6 +14,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "support/EngineTest.h"
 
 namespace physics_test {
 
@@ -29,12 +29,10 @@ public:
 class PhysicsScene {
 public:
     PhysicsScene() {
-        Time::Reset();
-        Routines::Clear();
+        cwtest::ResetEngineState();
         Physics::gravity = Vector3(0, -9.81f, 0);
         Physics::queriesHitTriggers = true;
     }
-    ~PhysicsScene() { Routines::Clear(); }
 
     GameObject* Box(const std::string& name, Vector3 at, Vector3 size = Vector3(1), bool trigger = false,
                     int layer = 0, Transform* parent = nullptr) {

@@ -7,7 +7,7 @@ using namespace physics_test;
 
 namespace {
 
-class PhysicsTriggers : public ::testing::Test {
+class PhysicsTriggers : public cwtest::EngineTest {
 protected:
     PhysicsScene s;
 };

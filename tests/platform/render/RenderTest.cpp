@@ -21,20 +21,24 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/render/Shader.h"
+#include "support/EngineTest.h"
 
 using namespace platform;
 
 namespace {
 
-class RenderFixture : public ::testing::Test {
+class RenderFixture : public cwtest::EngineTest {
 protected:
     void SetUp() override {
-        Time::Reset();
+        EngineTest::SetUp();
         Shader::ResetGlobals();
         RenderBackend::SetActive(nullptr);
         scene = std::make_unique<Scene>();
     }
-    void TearDown() override { scene.reset(); }
+    void TearDown() override {
+        scene.reset();
+        EngineTest::TearDown();
+    }
 
     MeshRenderer* AddBox(const char* name, Transform* parent = nullptr) {
         GameObject* o = scene->CreateObject(name, parent);
@@ -147,21 +151,51 @@ TEST(RenderMesh, PrimitivesAreCachedAndWindOutward) {
 
 TEST(RenderMesh, PrimitiveFromJsonSharesTheCacheAndNamesBadFields) {
     std::shared_ptr<const Mesh> mesh;
-    std::string error;
+    ContentError error;
     ASSERT_TRUE(Mesh::PrimitiveFromJson(R"({"primitive": "torus", "radius": 0.5, "tubeRadius": 0.2})", mesh, error)) << error;
     EXPECT_EQ(mesh, Mesh::Primitive(PrimitiveType::Torus, {.radius = 0.5f, .tubeRadius = 0.2f}));
-    for (const char* bad : {R"({"primitive": "teapot"})", R"({"radius": 1})", R"({"primitive": "box", "size": [1, 2]})",
-                            R"({"primitive": "sphere", "radius": -1})", R"({"primitive": "box", "colour": 1})"}) {
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"primitive": "teapot"})", "primitive"},
+        {R"({"radius": 1})", "primitive"},
+        {R"({"primitive": "box", "size": [1, 2]})", "size"},
+        {R"({"primitive": "sphere", "radius": -1})", "radius"},
+        {R"({"primitive": "sphere", "radius": 1e39})", "radius"},
+        {R"({"primitive": "sphere", "segments": 18446744073709551615})", "segments"},
+        {R"({"primitive": "box", "colour": 1})", "colour"},
+    };
+    for (const auto& [json, field] : bad) {
         std::shared_ptr<const Mesh> out;
-        EXPECT_FALSE(Mesh::PrimitiveFromJson(bad, out, error)) << bad;
+        EXPECT_FALSE(Mesh::PrimitiveFromJson(json, out, error)) << json;
+        EXPECT_EQ(error.field, field) << json << " -> " << error;
         EXPECT_EQ(out, nullptr);
+    }
+}
+
+TEST(RenderMaterial, FromJsonNamesBadFields) {
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"shader": "Glass"})", "shader"},
+        {R"({"color": "#zz0000"})", "color"},
+        {R"({"emission": [1, 2]})", "emission"},
+        {R"({"transparent": 1})", "transparent"},
+        {R"({"floats": {"_Gloss": "shiny"}})", "floats._Gloss"},
+        {R"({"colors": {"_Rim": [1, 1, 1e39]}})", "colors._Rim"},
+        {R"({"glow": 1})", "glow"},
+    };
+    for (const auto& [json, field] : bad) {
+        Material out;
+        out.name = "keep";
+        ContentError error;
+        EXPECT_FALSE(Material::FromJson(json, out, error)) << json;
+        EXPECT_EQ(error.field, field) << json << " -> " << error;
+        EXPECT_FALSE(error.message.empty());
+        EXPECT_EQ(out.name, "keep");
     }
 }
 
 TEST_F(RenderFixture, OwnMaterialCopyLeavesTheSharedOneAlone) {
     MeshRenderer* a = AddBox("A");
     MeshRenderer* b = AddBox("B");
-    std::string error;
+    ContentError error;
     auto icing = std::make_shared<Material>();
     ASSERT_TRUE(Material::FromJson(R"({"name": "Icing RadGreen", "color": "#40ff60", "floats": {"_Gloss": 0.5}})",
                                    *icing, error))

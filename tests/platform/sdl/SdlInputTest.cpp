@@ -7,9 +7,9 @@
 #include "platform/Component.h"
 #include "platform/Input.h"
 #include "platform/Scene.h"
-#include "platform/Time.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/input/SwipeSynthesizer.h"
+#include "support/EngineTest.h"
 
 using namespace platform;
 
@@ -60,10 +60,10 @@ private:
     bool m_Swiping = false;
 };
 
-class SdlInput : public ::testing::Test {
+class SdlInput : public cwtest::EngineTest {
 protected:
     void SetUp() override {
-        Time::Reset();
+        EngineTest::SetUp();
         Input::Reset();
         // A landscape window on a 2x high-DPI screen: points and pixels differ.
         synth.SetScreen(640, 360, 1280, 720);
@@ -72,6 +72,7 @@ protected:
     void TearDown() override {
         Input::Reset();
         Input::SetScreenSize(1080, 1920);
+        EngineTest::TearDown();
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {

@@ -15,6 +15,7 @@
 #include "platform/services/AdNetwork.h"
 #include "platform/services/Advertisement.h"
 #include "platform/services/MobileAds.h"
+#include "support/EngineTest.h"
 
 using namespace platform;
 
@@ -36,10 +37,10 @@ struct RecordingListener : IAdsListener {
 
 class ListenerComponent : public Component, public RecordingListener {};
 
-class AdsFixture : public ::testing::Test {
+class AdsFixture : public cwtest::EngineTest {
 protected:
     void SetUp() override {
-        Time::Reset();
+        EngineTest::SetUp();
         AdNetwork::Reset();
         scene = std::make_unique<Scene>();
     }
@@ -47,7 +48,7 @@ protected:
         Advertisement::RemoveListener(&listener);
         scene.reset();
         AdNetwork::Reset();
-        Time::Reset();
+        EngineTest::TearDown();
     }
     void Step(int frames) { backend.Step(*scene, frames); }
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 600) {

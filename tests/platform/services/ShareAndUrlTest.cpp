@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -15,25 +14,12 @@
 #include "platform/Log.h"
 #include "platform/services/Application.h"
 #include "platform/services/ShareSheet.h"
+#include "support/EngineTest.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir() {
-        std::random_device rd;
-        path = fs::temp_directory_path() / ("cw_services_" + std::to_string(rd()) + "_" + std::to_string(rd()));
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -60,52 +46,42 @@ private:
     std::optional<std::string> m_Old;
 };
 
-class ShareSheetFixture : public ::testing::Test {
+class ShareSheetFixture : public cwtest::EngineTest {
 protected:
     void SetUp() override {
-        Files::SetDataDir(data.path / "data");
-        Files::SetCacheDir(data.path / "cache");
-        ShareSheet::ClearMemory();
+        EngineTest::SetUp();
+        Files::SetDataDir(data.path() / "data");
+        Files::SetCacheDir(data.path() / "cache");
     }
-    void TearDown() override { ShareSheet::ClearMemory(); }
-    TempDir data;
+    cwtest::ScopedTempDir data{"cw_services"};
 };
 
 // A stand-in for the system opener, first on PATH: writes the one argument it got to a file, so a
 // test can see whether it ran and with exactly what.
 class FakeOpener {
 public:
-    FakeOpener() : m_Path("PATH", (dir.path.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""))) {
-        const fs::path script = dir.path / "xdg-open";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" << (dir.path / "opened.tmp").string()
-                              << "\"\nmv \"" << (dir.path / "opened.tmp").string() << "\" \"" << marker().string()
+    FakeOpener() : m_Path("PATH", (dir.path().string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""))) {
+        const fs::path script = dir.path() / "xdg-open";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" << (dir.path() / "opened.tmp").string()
+                              << "\"\nmv \"" << (dir.path() / "opened.tmp").string() << "\" \"" << marker().string()
                               << "\"\n";
         fs::permissions(script, fs::perms::owner_all);
     }
-    fs::path marker() const { return dir.path / "opened"; }
+    fs::path marker() const { return dir.path() / "opened"; }
     // Waits for the opener, which runs on its own, to report; empty if it never does.
     std::string WaitForArgument() const {
         for (int i = 0; i < 500 && !fs::exists(marker()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return fs::exists(marker()) ? ReadText(marker()) : std::string();
     }
 
-    TempDir dir;
+    cwtest::ScopedTempDir dir{"cw_services"};
 
 private:
     EnvVar m_Path;
 };
 
-class UrlFixture : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Application::ClearMemory();
-        Application::SetTestMode(true);
-    }
-    void TearDown() override {
-        Application::SetTestMode(true);
-        Application::ClearMemory();
-    }
-};
+// The shared reset clears the opener's record and puts it back in test mode after each test.
+class UrlFixture : public cwtest::EngineTest {};
 
 using ShareRecordTest = ShareSheetFixture;
 using UrlOpen = UrlFixture;
@@ -155,7 +131,7 @@ TEST_F(ShareRecordTest, AMissingFileOrAnUnwritableRecordIsReportedNotLost) {
     EXPECT_EQ(log.CountContaining("does not exist"), 1u);
 
     // A data folder that is a file: the record cannot be written, and the sheet says so.
-    const fs::path blocked = data.path / "blocked";
+    const fs::path blocked = data.path() / "blocked";
     std::ofstream(blocked) << "x";
     Files::SetDataDir(blocked);
     ShareSheet::Share(missing, "Crumblewick", "again", onResult);

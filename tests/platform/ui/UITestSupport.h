@@ -6,9 +6,7 @@
 #include <string>
 
 #include "platform/Input.h"
-#include "platform/Routine.h"
 #include "platform/Scene.h"
-#include "platform/Time.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -22,6 +20,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
 #include "platform/ui/VerticalLayoutGroup.h"
+#include "support/EngineTest.h"
 
 namespace uitest {
 
@@ -35,11 +34,10 @@ inline void ExpectRect(const UIRect& actual, const UIRect& expected, const char*
     EXPECT_NEAR(actual.height, expected.height, kTol) << what;
 }
 
-class UIFixture : public ::testing::Test {
+class UIFixture : public cwtest::EngineTest {
 protected:
     void SetUp() override {
-        Time::Reset();
-        Routines::Clear();
+        EngineTest::SetUp();
         Input::Reset();
         Input::SetScreenSize(1080, 1920);
         canvas = MakeCanvas("Canvas", 0);
@@ -47,7 +45,7 @@ protected:
     void TearDown() override {
         Input::Reset();
         Input::SetScreenSize(1080, 1920);
-        Routines::Clear();
+        EngineTest::TearDown();
     }
 
     Canvas* MakeCanvas(const std::string& name, int sortOrder) {

@@ -1,8 +1,8 @@
-#include "powerups/Consumable.h"
+#include "profile/ConsumableType.h"
 
 namespace game {
 
-std::string_view Consumable::TypeName(ConsumableType type) {
+std::string_view ConsumableTypeName(ConsumableType type) {
     switch (type) {
         case ConsumableType::NONE: return "NONE";
         case ConsumableType::COIN_MAG: return "COIN_MAG";

@@ -1,6 +1,8 @@
 #pragma once
 // What every mission has in common: its progress, goal and reward, the kinds it can be, and the
-// 12-byte record the profile keeps for it in the save file.
+// 12-byte record the profile keeps for it in the save file. It lives with the profile, which
+// stores and loads the mission list; the kinds themselves live in missions/ and hand the profile
+// their factory at start-up (RegisterMissionKinds), so the profile never includes them.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -58,9 +60,17 @@ public:
     virtual void RunStart(TrackManager& manager) = 0;
     virtual void Update(TrackManager& manager) = 0;
 
+    // Makes a fresh mission of a kind, or null for a value that is no kind.
+    using Factory = std::shared_ptr<MissionBase> (*)(MissionType type);
+
     // A fresh mission of that kind with progress, max and reward at 0, or null for MAX and for any
-    // value that is not a kind (a damaged file can hold such a value).
+    // value that is not a kind (a damaged file can hold such a value). Null for every value, with
+    // an error in the log, while no factory is registered.
     static std::shared_ptr<MissionBase> GetNewMissionFromType(MissionType type);
+    // The kinds' factory; null unregisters it. Registered explicitly at start-up rather than from
+    // a static initialiser, which the linker may drop from a static library.
+    static void SetFactory(Factory factory);
+    static bool HasFactory();
     static const char* MissionTypeName(MissionType type);
 
     void Serialize(SaveWriter& w) const;
