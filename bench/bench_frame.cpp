@@ -1,16 +1,28 @@
 // One headless frame of a busy scene: a thousand objects whose components each do a little work
 // every Update, and two hundred routines waiting (half on game seconds, half on a condition).
 // This is the engine's own share of the frame, before any game system adds to it.
+// A second case runs the showcase scene (donut, track, pickups, barricades, all drawn) headless,
+// so transform reads for physics and render recording are part of what is measured.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstddef>
+#include <memory>
+#include <string>
 
+#include "app/ShowcaseScene.h"
+#include "flow/GameTypes.h"
 #include "platform/Component.h"
 #include "platform/Log.h"
 #include "platform/Routine.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/content/Content.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Shader.h"
+#include "track/TrackTypes.h"
 
 namespace {
 
@@ -77,6 +89,34 @@ void BM_HeadlessFrame(benchmark::State& state) {
     platform::Routines::Clear();
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_ShowcaseFrame(benchmark::State& state) {
+    platform::Log::SetConsoleEnabled(false);
+    platform::Time::Reset();
+    platform::Routines::Clear();
+    platform::Shader::ResetGlobals();
+    platform::RenderBackend::SetActive(nullptr);
+    game::RegisterGameTypes();
+    game::RegisterTrackTypes();
+    platform::Content::SetRoot(CW_SOURCE_CONTENT_DIR);
+    {
+        platform::HeadlessBackend backend;
+        auto scene = std::make_unique<platform::Scene>();
+        std::string error;
+        if (!crumblewick::LoadSceneByName(*scene, "showcase", error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        backend.Step(*scene, 10);
+
+        for (auto _ : state) backend.Step(*scene);
+
+        state.counters["objects"] = static_cast<double>(scene->objectCount());
+        state.counters["draws"] = static_cast<double>(platform::RenderSystem::For(*scene).lastFrame().draws.size());
+    }
+    platform::Routines::Clear();
+}
+BENCHMARK(BM_ShowcaseFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -3,9 +3,11 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -51,6 +53,21 @@ CLI::Validator FolderName() {
     return CLI::Validator(
         [](std::string& text) -> std::string { return text.empty() ? "needs a folder, not an empty name" : ""; },
         "DIR");
+}
+
+// Game seconds: a positive, finite number.
+CLI::Validator PositiveSeconds() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            double value = 0;
+            const char* end = text.data() + text.size();
+            const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            if (ec != std::errc() || ptr != end || text.empty() || !std::isfinite(value))
+                return "must be a number of seconds, not '" + text + "'";
+            if (value <= 0) return "must be more than 0 seconds, not '" + text + "'";
+            return {};
+        },
+        "T>0");
 }
 
 int Fail(const std::string& message) {
@@ -120,6 +137,23 @@ int RunApp(int argc, char** argv) {
     check->fallthrough();
     check->add_option("FILE", checkFile, "The save file to check")->type_name("FILE")->required();
 
+    AutoplayOptions autoplay;
+    std::string skill = "average";
+    CLI::App* autoplayCommand = app.add_subcommand(
+        "autoplay", "A bot plays runs headless on the data folder's profile and reports each (run i: seed --seed + i)");
+    autoplayCommand->fallthrough();
+    autoplayCommand->add_option("--runs", autoplay.runs, "Runs to play (default 10)")
+        ->type_name("N")
+        ->check(WholeNumberAtLeastZero<int>());
+    autoplayCommand->add_option("--skill", skill, "perfect, or average: reacts late and errs now and then (default)")
+        ->type_name("SKILL")
+        ->check(CLI::IsMember({"perfect", "average"}));
+    autoplayCommand->add_option("--max-seconds", autoplay.maxSeconds,
+                                "End a run still alive after this many game seconds (default 600)")
+        ->type_name("T")
+        ->check(PositiveSeconds());
+    autoplayCommand->add_flag("--json", autoplay.json, "One JSON object per run on its own line, then a summary");
+
     CLI::App* content = app.add_subcommand("content", "Content tools");
     content->fallthrough();
     content->require_subcommand(1);
@@ -133,6 +167,10 @@ int RunApp(int argc, char** argv) {
         return app.exit(e);
     }
 
+    // The run controller's seed is an int; past that it would wrap into "seed from the clock".
+    if (autoplayCommand->parsed() && g.seed && *g.seed > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+        return Fail("--seed: autoplay seeds runs with whole numbers up to " +
+                    std::to_string(std::numeric_limits<int>::max()));
     if (const int failed = ApplyGlobals(g)) return failed;
     // The save tools read and write missions but play nothing: they get the mission kinds and no
     // other hook, so making a profile starts no catalogue load and touches no scene.
@@ -151,6 +189,11 @@ int RunApp(int argc, char** argv) {
     if (contentCheck->parsed()) return platform::Content::PrintCheck(ContentDir(), std::cout);
     if (const int failed = RequireDataDir()) return failed;
     platform::Content::SetRoot(ContentDir());
+    if (autoplayCommand->parsed()) {
+        if (g.seed) autoplay.seed = static_cast<int>(*g.seed);
+        autoplay.skill = skill == "perfect" ? BotSkillChoice::Perfect : BotSkillChoice::Average;
+        return RunAutoplay(autoplay);
+    }
     return RunGame(g.play);
 }
 

@@ -19,6 +19,21 @@ struct PlayOptions {
 // headless refuses one (exit 1) rather than write a picture of nothing.
 int RunGame(const PlayOptions& options);
 
+enum class BotSkillChoice { Perfect, Average };
+
+struct AutoplayOptions {
+    int runs = 10;
+    int seed = 1;  // run i is seeded with seed + i
+    BotSkillChoice skill = BotSkillChoice::Average;
+    double maxSeconds = 600;  // a run alive this many game seconds is ended there
+    bool json = false;
+};
+
+// The bot plays runs of the run scene headless, one after another, on the data folder's profile,
+// and reports each run and a summary on stdout (JSON lines with `json`, else a table). Exit 1
+// when a run could not start or never ended.
+int RunAutoplay(const AutoplayOptions& options);
+
 // The profile as one JSON object on stdout. Without a file: the data folder's profile, made as
 // the game makes it when missing (exit 1, nothing on stdout, when it could not be written). With
 // a file: that file, read in memory, nothing written.

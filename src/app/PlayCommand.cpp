@@ -23,15 +23,21 @@ namespace {
 // A run without --frames: headless it must still end, a window plays until the player quits.
 constexpr int kDefaultHeadlessFrames = 300;
 
-void BuildGameScene(platform::Scene& scene) {
-    // The manager is configured while inactive so that enabling it is the game's entry point.
-    platform::GameObject* managerObject = scene.CreateObject("GameManager");
-    managerObject->SetActive(false);
-    game::GameManager* manager = managerObject->AddComponent<game::GameManager>();
-    managerObject->SetActive(true);
-    // Until the menu and the run exist there is nothing to play; say where the look can be seen.
-    if (manager->stackDepth() == 0)
-        platform::Log::Info("No game screens in this build yet; `crumblewick --scene showcase` shows the kitchen track.");
+constexpr const char* kGameScene = "main";
+
+// The game scene is content like any other; its game manager is the game's entry point.
+bool BuildGameScene(platform::Scene& scene) {
+    std::string error;
+    if (!LoadSceneByName(scene, kGameScene, error)) {
+        platform::Log::Error("Can't open the game scene " + std::string(kGameScene) + ": " + OneLine(error));
+        return false;
+    }
+    // Until the menu and the run screens exist there is nothing to play here; say where a run is.
+    const game::GameManager* manager = game::GameManager::instance();
+    if (!manager || manager->stackDepth() == 0)
+        platform::Log::Info("No game screens in this build yet; `crumblewick --scene run` plays a run, "
+                            "`crumblewick --scene showcase` shows the kitchen track.");
+    return true;
 }
 
 // The game, or the one scene the command line asked for. False when that scene can't be opened.
@@ -42,8 +48,7 @@ bool BuildScene(platform::Scene& scene, const PlayOptions& options) {
         platform::Log::Error("Can't open the scene " + OneLine(options.scene) + ": " + OneLine(error));
         return false;
     }
-    BuildGameScene(scene);
-    return true;
+    return BuildGameScene(scene);
 }
 
 // Said plainly on stdout, so nobody waits for a window that never opens.

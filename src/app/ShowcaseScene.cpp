@@ -6,13 +6,11 @@
 
 #include "character/Character.h"
 #include "character/SprinkleDonutManager.h"
-#include "character/ThemeData.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/assets/Assets.h"
 #include "platform/content/Content.h"
-#include "platform/render/RenderSettings.h"
 
 namespace crumblewick {
 
@@ -20,13 +18,6 @@ namespace {
 
 // Enough sprinkles on the coat to read as "sprinkled" from the run camera.
 constexpr int kShowcaseSprinkles = 60;
-
-// Fog reaches from just past the near props to the end of a stretch of track, so the far track
-// melts into the horizon instead of ending at a line. Ambient light is warm and high: the
-// kitchen is a sunny one.
-constexpr float kFogStart = 26;
-constexpr float kFogEnd = 140;
-constexpr platform::Color kAmbient{0.18f, 0.17f, 0.16f, 1};
 
 void DressCharacters(const std::vector<platform::GameObject*>& roots) {
     std::vector<game::Character*> characters;
@@ -40,25 +31,6 @@ void DressCharacters(const std::vector<platform::GameObject*>& roots) {
         }
         characters.clear();
     }
-}
-
-void ApplyThemeLook(platform::Scene& scene) {
-    platform::RenderSettings& settings = platform::RenderSettings::Of(scene);
-    settings.fogMode = platform::FogMode::Linear;
-    settings.fogStartDistance = kFogStart;
-    settings.fogEndDistance = kFogEnd;
-    settings.ambientLight = kAmbient;
-    platform::AsyncOperation op = platform::AssetCatalogue::For(scene).LoadAssetAsync(kSceneLookTheme);
-    op.Completed([&scene](const platform::AsyncOperation& done) {
-        const game::ThemeData* theme = done.Result<game::ThemeData>();
-        if (!theme) {
-            platform::Log::Warning(platform::Log::Format("Unable to load theme {0}.", done.key()));
-            return;
-        }
-        platform::RenderSettings& s = platform::RenderSettings::Of(scene);
-        s.fog = true;
-        s.fogColor = theme->fogColor;
-    });
 }
 
 }  // namespace
@@ -91,7 +63,6 @@ bool LoadSceneByName(platform::Scene& scene, std::string_view name, std::string&
     for (const auto& ref : roots)
         if (platform::GameObject* root = ref.get()) live.push_back(root);
     DressCharacters(live);
-    ApplyThemeLook(scene);
     platform::Log::Info(platform::Log::Format("Opened the scene {0}.", name));
     return true;
 }

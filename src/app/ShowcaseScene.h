@@ -10,12 +10,9 @@ class Scene;
 
 namespace crumblewick {
 
-// The default theme whose look (fog, horizon) a scene opened on its own takes, as a run would.
-inline constexpr std::string_view kSceneLookTheme = "themes/House";
-
 // Builds the scene's root objects and wakes them. A character model in the scene wears the
-// selected icing (the first one when there is no profile) with a coat of sprinkles, and fog is
-// switched on in the default theme's colour once the theme has loaded (the next frame). False,
+// selected icing (the first one when there is no profile) with a coat of sprinkles; the scene's
+// look (fog, ambient light, sky) comes from its file's render settings. False,
 // with the reason in `error` (file and field for content errors), when the name is unsafe, the
 // file is missing or the scene has errors; the world is then left as it was.
 bool LoadSceneByName(platform::Scene& scene, std::string_view name, std::string& error);

@@ -8,5 +8,6 @@ namespace game {
 void GameState::Enter(AState*) {}
 void GameState::Exit(AState*) {}
 void GameState::Tick() {}
+void GameState::QuitToLoadout() {}
 
 }  // namespace game

@@ -14,6 +14,10 @@ public:
     void Exit(AState* to) override;
     void Tick() override;
     std::string GetName() const override { return k_Name; }
+
+    // Leaves the run for the menu without the revive offer or the game-over screen (the run
+    // modifiers that end a run themselves call it).
+    void QuitToLoadout();
 };
 
 }  // namespace game

@@ -1,13 +1,18 @@
 #include "flow/GameTypes.h"
 
 #include "character/CharacterDatabase.h"
+#include "character/CharacterRunTypes.h"
 #include "character/CharacterTypes.h"
 #include "character/ThemeDatabase.h"
+#include "flow/FlowTypes.h"
 #include "missions/MissionFactory.h"
+#include "obstacles/ObstacleTypes.h"
 #include "platform/Routine.h"
 #include "platform/content/Reflection.h"
+#include "powerups/PowerupTypes.h"
 #include "profile/PlayerData.h"
 #include "services/GameServices.h"
+#include "track/CollectibleTypes.h"
 #include "track/TrackTypes.h"
 
 namespace game {
@@ -29,7 +34,12 @@ void RegisterGameTypes() {
     registered = true;
     platform::RegisterEngineTypes();
     RegisterCharacterTypes();
+    RegisterCharacterRunTypes();
     RegisterTrackTypes();
+    RegisterCollectibleTypes();
+    RegisterObstacleTypes();
+    RegisterPowerupTypes();
+    RegisterFlowTypes();
 }
 
 void InstallProfileHooks() {

@@ -69,7 +69,7 @@ bool IsReady(const RoutineWait& w) {
         case K::None: return true;
         case K::NextFrame: return frame > w.afterFrame;
         case K::GameSeconds: return frame > w.afterFrame && Time::time() >= w.until;
-        case K::RealSeconds: return frame > w.afterFrame && Time::unscaledTime() >= w.until;
+        case K::RealSeconds: return frame > w.afterFrame && Time::realtimeSinceStartup() >= w.until;
         case K::EndOfFrame: return false;
         case K::Until: return frame > w.afterFrame && w.predicate();
         case K::Other: return !w.other.running();
@@ -91,7 +91,7 @@ Awaiter Routine::promise_type::await_transform(WaitForSeconds w) {
     return {false};
 }
 Awaiter Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
-    wait = {K::RealSeconds, Time::unscaledTime() + w.seconds, Time::frameCount(), {}, {}};
+    wait = {K::RealSeconds, Time::realtimeSinceStartup() + w.seconds, Time::frameCount(), {}, {}};
     return {false};
 }
 Awaiter Routine::promise_type::await_transform(NextFrame) {

@@ -2,6 +2,7 @@
 // Frame time. Game time (`time`, `deltaTime`) is scaled and stands still at time scale 0;
 // unscaled and real time keep going (pause menus and real-time waits rely on that).
 #include <cstdint>
+#include <functional>
 
 namespace platform {
 
@@ -27,16 +28,22 @@ public:
     static void SetTimeScale(float scale) { s.timeScale = scale < 0 ? 0 : scale; }
     static double time() { return s.time; }
     static double unscaledTime() { return s.unscaledTime; }
-    // Seconds since the application started, by the frame clock (real frame durations in a
-    // window, the fixed step headless, so headless runs are repeatable).
-    static double realtimeSinceStartup() { return s.unscaledTime; }
+    // Wall seconds since the application started, from a monotonic clock: unlike `unscaledTime`
+    // it does not follow the frames, so a headless run of fast fixed steps reports how long it
+    // really took, and a real-time wait lasts that long whatever the frame rate.
+    static double realtimeSinceStartup();
     static std::int64_t frameCount() { return s.frameCount; }
     static int targetFrameRate() { return s.targetFrameRate; }
     static void SetTargetFrameRate(int fps) { s.targetFrameRate = fps; }
 
+    // Tests: real time read from `clock` instead of the wall (an empty function gives the wall
+    // back). `[] { return Time::unscaledTime(); }` makes real time follow the frames again.
+    static void SetRealtimeOverride(std::function<double()> clock);
+
     // Called by the scene at the start of each frame.
     static void BeginFrame(float unscaledDt);
-    // Back to a fresh start (tests, new application run).
+    // Back to a fresh start (tests, new application run): real time counts from now again and
+    // any override is dropped.
     static void Reset();
 
 private:

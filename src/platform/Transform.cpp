@@ -92,41 +92,52 @@ Transform& Transform::root() {
     return *t;
 }
 
-Matrix4 Transform::localToWorldMatrix() const {
-    Matrix4 local = glm::translate(Matrix4(1), localPosition) * glm::mat4_cast(localRotation) *
-                    glm::scale(Matrix4(1), localScale);
-    return m_Parent ? m_Parent->localToWorldMatrix() * local : local;
+namespace {
+// Shared by every transform so a stored count never matches a different placement.
+std::uint64_t g_NextVersion = 1;
+}  // namespace
+
+const Transform& Transform::Rebuild(std::uint64_t parentVersion) const {
+    m_SeenPosition = localPosition;
+    m_SeenRotation = localRotation;
+    m_SeenScale = localScale;
+    const Matrix4 local =
+        glm::translate(Matrix4(1), localPosition) * glm::mat4_cast(localRotation) * glm::scale(Matrix4(1), localScale);
+    m_World = m_Parent ? m_Parent->m_World * local : local;
+    m_WorldRotation = m_Parent ? m_Parent->m_WorldRotation * localRotation : localRotation;
+    m_LossyScale = m_Parent ? m_Parent->m_LossyScale * localScale : localScale;
+    const std::uint64_t parentHierarchy = m_Parent ? m_Parent->m_HierarchyVersion : 0;
+    if (m_Version == 0 || m_SeenParent != m_Parent || m_SeenParentHierarchy != parentHierarchy)
+        m_HierarchyVersion = g_NextVersion++;
+    m_SeenParent = m_Parent;
+    m_SeenParentHierarchy = parentHierarchy;
+    m_SeenParentVersion = parentVersion;
+    m_Version = g_NextVersion++;
+    return *this;
 }
 
-Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(worldMatrix()); }
 
-Vector3 Transform::position() const {
-    return m_Parent ? m_Parent->TransformPoint(localPosition) : localPosition;
-}
+Vector3 Transform::position() const { return Vector3(worldMatrix()[3]); }
 
 void Transform::SetPosition(const Vector3& world) {
     localPosition = m_Parent ? m_Parent->InverseTransformPoint(world) : world;
 }
 
-Quaternion Transform::rotation() const {
-    return m_Parent ? m_Parent->rotation() * localRotation : localRotation;
-}
+Quaternion Transform::rotation() const { return Refresh().m_WorldRotation; }
 
 void Transform::SetRotation(const Quaternion& world) {
     localRotation = m_Parent ? glm::normalize(glm::inverse(m_Parent->rotation()) * world) : world;
 }
 
-Vector3 Transform::lossyScale() const { return m_Parent ? m_Parent->lossyScale() * localScale : localScale; }
+Vector3 Transform::lossyScale() const { return Refresh().m_LossyScale; }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
     SetPosition(p);
     SetRotation(r);
 }
 
-Vector3 Transform::TransformPoint(const Vector3& local) const {
-    const Vector3 p = localPosition + localRotation * (localScale * local);
-    return m_Parent ? m_Parent->TransformPoint(p) : p;
-}
+Vector3 Transform::TransformPoint(const Vector3& local) const { return Vector3(worldMatrix() * Vector4(local, 1)); }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     const Vector3 inParent = m_Parent ? m_Parent->InverseTransformPoint(world) : world;

@@ -1,5 +1,6 @@
 #pragma once
 // Placement of a game object: local position/rotation/scale relative to its parent.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -9,7 +10,8 @@ namespace platform {
 
 class GameObject;
 
-class Transform {
+// Cache-line aligned: a read of an unchanged transform looks at its first two lines only.
+class alignas(64) Transform {
 public:
     explicit Transform(GameObject& owner) : m_GameObject(&owner) {}
     Transform(const Transform&) = delete;
@@ -35,6 +37,9 @@ public:
     Transform& root();
 
     // --- local placement
+    // Plain fields, written directly all over the game: the world placement below is cached, and
+    // the cache checks these against the values it was built from on every read, so no writer can
+    // leave it stale.
     Vector3 localPosition{0, 0, 0};
     Quaternion localRotation{1, 0, 0, 0};
     Vector3 localScale{1, 1, 1};
@@ -51,7 +56,15 @@ public:
     Vector3 up() const { return rotation() * kVectorUp; }
     Vector3 forward() const { return rotation() * kVectorForward; }
 
-    Matrix4 localToWorldMatrix() const;
+    Matrix4 localToWorldMatrix() const { return worldMatrix(); }
+    // The cached placement itself, for readers that only look (physics, rendering).
+    const Matrix4& worldMatrix() const { return Refresh().m_World; }
+    // Moves on whenever the world placement of this transform may have changed (its own local
+    // values, an ancestor's, or the parent chain). Values are unique across all transforms, so a
+    // reader that stored one can compare it later even if the transform was swapped for another.
+    std::uint64_t changeCount() const { return Refresh().m_Version; }
+    // Moves on only when the chain of ancestors itself changes (re-parenting here or above).
+    std::uint64_t hierarchyCount() const { return Refresh().m_HierarchyVersion; }
     Matrix4 worldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& local) const;
     Vector3 InverseTransformPoint(const Vector3& world) const;
@@ -73,9 +86,45 @@ private:
     // build). Under an active parent it is a plain SetActive.
     void SetActiveUnderInactiveParent(bool active);
 
-    GameObject* m_GameObject;
+    // Brings the cache in line with the local values and the parent's cache; cheap when nothing
+    // moved (a walk up the chain comparing values, no matrix work).
+    const Transform& Refresh() const {
+        const std::uint64_t parentVersion = m_Parent ? m_Parent->Refresh().m_Version : 0;
+        if (m_Version != 0 && m_SeenParentVersion == parentVersion && CacheMatchesLocal()) return *this;
+        return Rebuild(parentVersion);
+    }
+    bool CacheMatchesLocal() const {
+        // Branch-free on purpose: this runs for every transform read.
+        const Vector3& p = localPosition;
+        const Quaternion& r = localRotation;
+        const Vector3& s = localScale;
+        return ((m_SeenPosition.x == p.x) & (m_SeenPosition.y == p.y) & (m_SeenPosition.z == p.z) &
+                (m_SeenRotation.x == r.x) & (m_SeenRotation.y == r.y) & (m_SeenRotation.z == r.z) &
+                (m_SeenRotation.w == r.w) & (m_SeenScale.x == s.x) & (m_SeenScale.y == s.y) &
+                (m_SeenScale.z == s.z)) != 0;
+    }
+    const Transform& Rebuild(std::uint64_t parentVersion) const;
+
+    // What every read checks comes first, right after the local values: the parent, the count of
+    // the parent's placement this cache was built on, and the values it was built from. Counts are
+    // unique across transforms, so a new parent never matches the count seen of the old one.
     Transform* m_Parent = nullptr;
+    mutable std::uint64_t m_SeenParentVersion = 0;
+    mutable std::uint64_t m_Version = 0;  // 0: never built
+    mutable Vector3 m_SeenPosition{0, 0, 0};
+    mutable Quaternion m_SeenRotation{1, 0, 0, 0};
+    mutable Vector3 m_SeenScale{1, 1, 1};
+
+    GameObject* m_GameObject;
     std::vector<Transform*> m_Children;
+
+    // The rest of the cache, read only by whoever asks for it.
+    mutable const Transform* m_SeenParent = nullptr;
+    mutable std::uint64_t m_SeenParentHierarchy = 0;
+    mutable std::uint64_t m_HierarchyVersion = 0;
+    mutable Quaternion m_WorldRotation{1, 0, 0, 0};
+    mutable Vector3 m_LossyScale{1, 1, 1};
+    mutable Matrix4 m_World{1};
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -269,7 +271,9 @@ TEST_F(CliFixture, WithoutASubcommandTheGameRunsHeadlessAndReportsTheQuit) {
         TempDir data;
         std::vector<std::string> args{"--frames", "12", "--data-dir", data.path.string(), "--seed", "7"};
         if (headless) args.push_back("--headless");
+        const auto started = std::chrono::steady_clock::now();
         const Outcome ran = Run(args);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
         ASSERT_EQ(ran.exitCode, 0) << ran.err;
         EXPECT_EQ(ran.out, headless ? "Running headless.\n" : "No display found: running headless.\n");
@@ -280,7 +284,10 @@ TEST_F(CliFixture, WithoutASubcommandTheGameRunsHeadlessAndReportsTheQuit) {
         const json quit = json::parse(last);
         EXPECT_EQ(quit["event"], "user_end_session");
         EXPECT_EQ(quit["params"]["force_exit"], false);
-        EXPECT_NEAR(quit["params"]["timer"].get<double>(), 12.0 / 30.0, 1e-3);
+        // Wall seconds the game ran, not the 0.4 s its twelve fixed steps stand for.
+        const double timer = quit["params"]["timer"].get<double>();
+        EXPECT_GT(timer, 0);
+        EXPECT_LE(timer, wall);
     }
 }
 
@@ -292,9 +299,14 @@ TEST_F(CliFixture, BadArgumentsFailWithAMessage) {
         // An empty folder name would mean the player's real profile.
         {"--data-dir", ""}, {"--cache-dir", ""}, {"--content-dir", ""}, {"save", "show", "--data-dir", ""},
         {"--content-dir", "/nonexistent/crumblewick-content"},
+        {"autoplay", "--runs", "-1"}, {"autoplay", "--runs", "two"}, {"autoplay", "--skill", "superb"},
+        {"autoplay", "--max-seconds", "0"}, {"autoplay", "--max-seconds", "soon"}, {"autoplay", "--max-seconds", "inf"},
+        {"autoplay", "--seed", "2147483648"},
     };
     for (const auto& args : cases) {
-        SCOPED_TRACE(args.front() + (args.size() > 1 ? " '" + args[1] + "'" : ""));
+        std::string trace;
+        for (const std::string& a : args) trace += " '" + a + "'";
+        SCOPED_TRACE(trace);
         const Outcome failed = Run(args);
         EXPECT_NE(failed.exitCode, 0);
         EXPECT_FALSE(failed.err.empty());
@@ -392,4 +404,95 @@ TEST_F(CliFixture, ContentCheckPassesTheShippedContentAndNamesABrokenField) {
     EXPECT_NE((bad.out + bad.err).find("characters/donut.json: field \"components[0].characterName\": expected a string"),
               std::string::npos)
         << bad.out << bad.err;
+}
+
+namespace {
+// The run lines of autoplay's JSON output, each without its wall-clock time, and the summary.
+struct AutoplayOutput {
+    std::vector<json> runs;
+    std::vector<std::string> linesWithoutWall;
+    json summary;
+};
+
+AutoplayOutput ParseAutoplay(const std::string& out) {
+    AutoplayOutput parsed;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const json object = json::parse(line);  // every line of stdout is one JSON object
+        if (!object.contains("seed")) {
+            parsed.summary = object;
+            continue;
+        }
+        parsed.runs.push_back(object);
+        const auto wall = line.find(",\"wallSeconds\":");
+        EXPECT_NE(wall, std::string::npos) << line;
+        parsed.linesWithoutWall.push_back(line.substr(0, wall));
+    }
+    return parsed;
+}
+}  // namespace
+
+TEST_F(CliFixture, AutoplayPlaysSeededRunsThatRepeatAndAccumulateInTheProfile) {
+    TempDir first, second, fresh;
+    const std::vector<std::string> args{"autoplay", "--runs", "2", "--seed", "5", "--skill", "perfect",
+                                        "--max-seconds", "8", "--json"};
+    auto with = [&](const TempDir& data) {
+        std::vector<std::string> a = args;
+        a.insert(a.end(), {"--data-dir", data.path.string()});
+        return a;
+    };
+    const Outcome a = Run(with(first));
+    const Outcome b = Run(with(second));
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+
+    const AutoplayOutput one = ParseAutoplay(a.out);
+    const AutoplayOutput two = ParseAutoplay(b.out);
+    ASSERT_EQ(one.runs.size(), 2u) << a.out;
+    EXPECT_EQ(one.linesWithoutWall, two.linesWithoutWall) << "the same seed and skill play the same runs";
+    float longest = 0, total = 0;
+    int sprinkles = 0;
+    for (std::size_t i = 0; i < one.runs.size(); ++i) {
+        const json& run = one.runs[i];
+        SCOPED_TRACE(run.dump());
+        EXPECT_EQ(run["seed"], 5 + static_cast<int>(i));
+        for (const char* key : {"distance", "score", "coins", "premiumCandy", "premiumStar", "powerups", "gameSeconds",
+                                "frames", "wallSeconds"})
+            EXPECT_TRUE(run[key].is_number()) << key;
+        EXPECT_GT(run["distance"].get<double>(), 0);
+        EXPECT_NEAR(run["gameSeconds"].get<double>(), 8, 0.05) << "ended alive at the cap";
+        EXPECT_TRUE(run["death"].is_null());
+        longest = std::max(longest, run["distance"].get<float>());
+        total += run["distance"].get<float>();
+        sprinkles += run["coins"].get<int>();
+    }
+    EXPECT_EQ(one.summary["runs"], 2);
+    for (const char* key : {"medianDistance", "medianGameSeconds", "simulatedPerWallSecond"})
+        EXPECT_GT(one.summary[key].get<double>(), 0) << key;
+
+    // The runs' End saved what they rolled and picked up.
+    const Outcome newProfile = Run({"save", "show", "--data-dir", fresh.path.string()});
+    const Outcome shown = Run({"save", "show", "--data-dir", first.path.string()});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    const json before = json::parse(newProfile.out);
+    const json after = json::parse(shown.out);
+    EXPECT_FLOAT_EQ(after["maxSingleDistanceRolled"].get<float>(), longest);
+    EXPECT_NEAR(after["maxTotalDistanceRolled"].get<float>(), total, 1e-3f * total);
+    EXPECT_EQ(after["coins"].get<int>() - before["coins"].get<int>(), sprinkles);
+}
+
+TEST_F(CliFixture, AutoplayWithoutJsonPrintsATable) {
+    TempDir data;
+    const Outcome ran = Run({"autoplay", "--runs", "1", "--max-seconds", "4", "--data-dir", data.path.string()});
+    ASSERT_EQ(ran.exitCode, 0) << ran.err;
+    std::istringstream lines(ran.out);
+    std::string header, row, summary;
+    std::getline(lines, header);
+    std::getline(lines, row);
+    std::getline(lines, summary);
+    for (const char* column : {"run", "seed", "distance", "score", "sprinkles", "death"})
+        EXPECT_NE(header.find(column), std::string::npos) << header;
+    EXPECT_NE(row.find("alive at the cap"), std::string::npos) << row;
+    EXPECT_EQ(summary.rfind("1 run: median distance ", 0), 0u) << summary;
 }

@@ -219,7 +219,7 @@ TEST_F(CatalogueShippedTest, LoadsTheDonutsTheirIcingsAndBothThemes) {
         const ThemeData* t = ThemeDatabase::GetThemeData(name);
         ASSERT_NE(t, nullptr);
         EXPECT_FALSE(t->themeIcon.empty());
-        EXPECT_TRUE(t->zones.empty());
+        EXPECT_FALSE(t->zones.empty());
         EXPECT_TRUE(t->skyMesh && t->UIGroundMesh);
         EXPECT_GT(t->coinUpgradeDistance, 0.0f);
         ASSERT_FALSE(t->cloudPrefabs.empty());

@@ -289,12 +289,13 @@ TEST_F(GameManagerFixture, QuitReportsForcedExitOnlyDuringARealRun) {
         ASSERT_EQ(m->topState()->GetName(), c.target);
 
         Analytics::ClearMemory();
+        // The timer is wall seconds since start, whatever the ten frames above add up to.
+        Time::SetRealtimeOverride([] { return 754.25; });
         local.SendApplicationQuit();
         const AnalyticsEvent* quit = Analytics::Last("user_end_session");
         ASSERT_NE(quit, nullptr);
         EXPECT_EQ(quit->GetBool("force_exit", !c.forceExit), c.forceExit);
-        EXPECT_NEAR(quit->GetNumber("timer", -1), Time::realtimeSinceStartup(), 1e-4);
-        EXPECT_GT(quit->GetNumber("timer", -1), 0.3);
+        EXPECT_NEAR(quit->GetNumber("timer", -1), 754.25, 1e-3);
         Time::Reset();
     }
 }

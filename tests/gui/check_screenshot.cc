@@ -1,9 +1,12 @@
-// Checks the showcase screenshot the gui test takes: a real picture (not blank), the sky at the
-// top, the track in the lower half, the donut's dough and icing near the lower centre, and the
-// title drawn inside its panel. Regions are fractions of the picture, so any 16:9 window size
-// works; colours are told apart by hue and brightness, since lighting and fog shift them.
+// Checks the screenshots the gui tests take. The showcase: a real picture (not blank), the sky at
+// the top, the track in the lower half, the donut's dough and icing near the lower centre, and
+// the title drawn inside its panel. A run: not blank, the sky at the top, the light track under
+// the donut, the donut's dough near the lower centre, and a world that moved since an earlier
+// picture of the same run. Regions are fractions of the picture, so any 16:9 window size works;
+// colours are told apart by hue and brightness, since lighting and fog shift them.
 //
 //     check_screenshot FILE.png
+//     check_screenshot --run FILE.png EARLIER.png
 //
 // Exit 0 when every check passes; otherwise 1, with one line per check on stdout either way.
 #include <algorithm>
@@ -13,6 +16,8 @@
 #include <functional>
 #include <iterator>
 #include <set>
+#include <span>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -68,6 +73,10 @@ bool TitleText(Color32 c) {  // chocolate lettering
     const Hsv x = ToHsv(c);
     return x.h > 5 && x.h < 45 && x.s > 0.35f && x.v < 150;
 }
+bool LightTrack(Color32 c) {  // the worktop's pale tiles and lanes
+    const Hsv x = ToHsv(c);
+    return x.v > 215 && x.s < 0.3f;
+}
 bool PanelCream(Color32 c) {
     const Hsv x = ToHsv(c);
     return x.v > 225 && x.s < 0.12f;
@@ -107,32 +116,85 @@ std::size_t DistinctColours(const Texture2D& image) {
     return seen.size();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: check_screenshot FILE.png\n");
-        return 2;
-    }
-    std::ifstream in(argv[1], std::ios::binary);
+bool Load(const char* file, Texture2D& image) {
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
-        std::printf("FAIL: the screenshot %s cannot be read\n", argv[1]);
-        return 1;
+        std::printf("FAIL: the screenshot %s cannot be read\n", file);
+        return false;
     }
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Texture2D image;
     std::string error;
     if (!Texture2D::DecodeFromPNG(bytes, image, error)) {
-        std::printf("FAIL: %s is not a PNG we can decode: %s\n", argv[1], error.c_str());
-        return 1;
+        std::printf("FAIL: %s is not a PNG we can decode: %s\n", file, error.c_str());
+        return false;
     }
-    std::printf("picture: %d x %d\n", image.width(), image.height());
+    std::printf("picture %s: %d x %d\n", file, image.width(), image.height());
+    return true;
+}
 
-    bool ok = true;
+bool NotBlank(const Texture2D& image) {
     const std::size_t colours = DistinctColours(image);
     const bool varied = colours >= 60;
     std::printf("%s: not blank (%zu distinct colours, want >= 60)\n", varied ? "ok" : "FAIL", colours);
-    ok = ok && varied;
+    return varied;
+}
+
+bool RunChecks(const Texture2D& image, std::span<const Check> checks) {
+    bool ok = true;
+    for (const Check& c : checks) {
+        const float f = FractionMatching(image, c.region, c.matches);
+        const bool pass = f >= c.minFraction;
+        std::printf("%s: %s (%.1f%% of the region, want >= %.1f%%)\n", pass ? "ok" : "FAIL", c.what, f * 100,
+                    c.minFraction * 100);
+        ok = ok && pass;
+    }
+    return ok;
+}
+
+// Pixels that changed by more than a little in some channel, as a fraction of the picture.
+float FractionChanged(const Texture2D& a, const Texture2D& b) {
+    long long changed = 0, total = 0;
+    for (int y = 0; y < a.height(); y += 2)
+        for (int x = 0; x < a.width(); x += 2) {
+            const Color32 p = a.GetPixel(x, y), q = b.GetPixel(x, y);
+            ++total;
+            changed += (std::abs(p.r - q.r) > 24 || std::abs(p.g - q.g) > 24 || std::abs(p.b - q.b) > 24) ? 1 : 0;
+        }
+    return total ? static_cast<float>(changed) / static_cast<float>(total) : 0;
+}
+
+int CheckRun(const char* file, const char* earlierFile) {
+    Texture2D image, earlier;
+    if (!Load(file, image) || !Load(earlierFile, earlier)) return 1;
+    bool ok = NotBlank(image);
+    const Check checks[] = {
+        {"sky at the top left", {0.02f, 0.01f, 0.25f, 0.08f}, SkyBlue, 0.6f},
+        {"sky at the top right", {0.75f, 0.01f, 0.98f, 0.08f}, SkyBlue, 0.6f},
+        {"light track under the donut", {0.35f, 0.85f, 0.65f, 0.99f}, LightTrack, 0.3f},
+        {"donut dough near the lower centre", {0.44f, 0.58f, 0.56f, 0.86f}, GoldenBrown, 0.12f},
+    };
+    ok = RunChecks(image, checks) && ok;
+    const bool sameSize = image.width() == earlier.width() && image.height() == earlier.height();
+    const float changed = sameSize ? FractionChanged(image, earlier) : 0;
+    // The track is mostly even tiles, so a moving world changes only a few percent of the pixels;
+    // a stopped one changes none.
+    const bool moved = sameSize && changed >= 0.02f;
+    std::printf("%s: the world moved since the earlier picture (%.1f%% of the pixels changed, want >= 2%%)\n",
+                moved ? "ok" : "FAIL", changed * 100);
+    return ok && moved ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--run") return CheckRun(argv[2], argv[3]);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: check_screenshot FILE.png | check_screenshot --run FILE.png EARLIER.png\n");
+        return 2;
+    }
+    Texture2D image;
+    if (!Load(argv[1], image)) return 1;
+    bool ok = NotBlank(image);
 
     const Check checks[] = {
         // The corners of the top band: the title panel sits in its middle.
@@ -146,12 +208,6 @@ int main(int argc, char** argv) {
         {"title panel drawn", {0.40f, 0.04f, 0.60f, 0.14f}, PanelCream, 0.2f},
         {"title text drawn in the panel", {0.38f, 0.04f, 0.62f, 0.14f}, TitleText, 0.03f},
     };
-    for (const Check& c : checks) {
-        const float f = FractionMatching(image, c.region, c.matches);
-        const bool pass = f >= c.minFraction;
-        std::printf("%s: %s (%.1f%% of the region, want >= %.1f%%)\n", pass ? "ok" : "FAIL", c.what, f * 100,
-                    c.minFraction * 100);
-        ok = ok && pass;
-    }
+    ok = RunChecks(image, checks) && ok;
     return ok ? 0 : 1;
 }

@@ -174,6 +174,8 @@ protected:
 }  // namespace
 
 TEST_F(SceneFixture, GameSecondWaitsStandStillAtTimeScaleZeroButRealTimeWaitsDoNot) {
+    // Headless frames take microseconds of wall time; real time follows the frames here.
+    Time::SetRealtimeOverride([] { return Time::unscaledTime(); });
     Host* host = scene.CreateObject("host")->AddComponent<Host>();
     int game = 0, real = 0;
     host->StartRoutine(WaitGameSeconds(1.0f, game));

@@ -26,6 +26,9 @@
 #include "platform/services/ShareSheet.h"
 #include "powerups/ConsumableDatabase.h"
 #include "profile/PlayerData.h"
+#include "track/Coin.h"
+#include "track/Pooler.h"
+#include "track/TrackManager.h"
 
 namespace cwtest {
 
@@ -80,6 +83,8 @@ void ResetGameState() {
     game::CharacterDatabase::ResetForTests();
     game::ThemeDatabase::ResetForTests();
     game::ConsumableDatabase::ResetForTests();
+    game::Coin::coinPool.reset();
+    game::TrackManager::level = 0;
     ResetEngineState();
     // The mission kinds, catalogue loads and reporter the profile calls back into.
     game::InstallProfileHooks();

@@ -30,7 +30,7 @@ private:
 // seed), audio pause, quiet console.
 void ResetEngineState();
 // The engine's state and the game's singletons: profile, character, theme and power-up catalogues,
-// then the profile's hooks.
+// the sprinkle pool and the run controller's zone-change count; then the profile's hooks.
 void ResetGameState();
 
 // Both fixtures also point the data and cache folders at a fresh temporary folder of their own, so

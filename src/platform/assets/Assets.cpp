@@ -8,6 +8,7 @@
 #include "platform/Time.h"
 #include "platform/assets/AsyncOperationState.h"
 #include "platform/content/ContentLoader.h"
+#include "platform/render/RenderSettings.h"
 
 namespace platform {
 
@@ -228,7 +229,7 @@ LoadedAsset* AssetCatalogue::LoadNow(std::string_view keyView, std::vector<Conte
             GameObject* root = builder.BuildTemplate(asset->doc, nullptr, key, active);
             if (builder.ok() && root) {
                 asset->prototype = root;
-                m_Templates[root->handle().index] = root->handle().generation;
+                m_Templates[root->handle().index] = {root->handle().generation, key};
                 good = true;
             } else if (root) {
                 m_Scene->DestroyImmediate(root);
@@ -296,7 +297,24 @@ int AssetCatalogue::RefCount(std::string_view key) const {
 bool AssetCatalogue::IsTemplateObject(const GameObject* object) const {
     if (!object) return false;
     auto it = m_Templates.find(object->handle().index);
-    return it != m_Templates.end() && it->second == object->handle().generation;
+    return it != m_Templates.end() && it->second.generation == object->handle().generation;
+}
+
+bool AssetCatalogue::AdoptCopy(const GameObject& original, GameObject& copy, bool& contentActive) {
+    if (!IsTemplateObject(&original)) return false;
+    const std::string& key = m_Templates.find(original.handle().index)->second.key;
+    auto loaded = m_Loaded.find(key);
+    if (loaded == m_Loaded.end()) return false;
+    // The template keeps what its fields name loaded, so the copy's one reference on the key is
+    // enough to keep everything it shares with the template alive.
+    ++loaded->second->refs;
+    Instance record;
+    record.generation = copy.handle().generation;
+    record.key = key;
+    record.held.push_back(key);
+    m_Instances[copy.handle().index] = std::move(record);
+    contentActive = DocActive(loaded->second->doc);
+    return true;
 }
 
 bool AssetCatalogue::IsInstance(const GameObject* object) const {
@@ -567,7 +585,7 @@ void AssetCatalogue::OnObjectDestroyed(GameObject& object) {
         for (const auto& k : record.held) ReleaseKey(k);
     }
     auto t = m_Templates.find(object.handle().index);
-    if (t != m_Templates.end() && t->second == object.handle().generation) {
+    if (t != m_Templates.end() && t->second.generation == object.handle().generation) {
         // Someone destroyed a template behind the catalogue's back; forget it so the next
         // load builds it again.
         m_Templates.erase(t);
@@ -595,6 +613,11 @@ bool AssetCatalogue::BuildScene(const fs::path& file, SceneBuild& out, std::vect
     ContentBuilder builder(*m_Scene, display, services, own, held);
     SceneBuild build;
     builder.BuildScene(doc, build.roots, build.active, build.persistent);
+    // A scene that describes its look (fog, ambient light, sky) brings it along; one that does not
+    // leaves the world's as it is.
+    std::optional<RenderSettings> look;
+    if (const auto it = doc.find("renderSettings"); it != doc.end())
+        builder.ReadRecord(*it, ValueTypeOf<RenderSettings>(), &look.emplace(), "renderSettings");
     if (!builder.ok()) {
         for (GameObject* r : build.roots) m_Scene->DestroyImmediate(r);
         for (const auto& k : held) ReleaseKey(k);
@@ -612,6 +635,7 @@ bool AssetCatalogue::BuildScene(const fs::path& file, SceneBuild& out, std::vect
     } else {
         for (const auto& k : held) ReleaseKey(k);
     }
+    if (look) RenderSettings::Of(*m_Scene) = std::move(*look);
     out = std::move(build);
     return true;
 }

@@ -110,6 +110,11 @@ public:
     bool BuildScene(const std::filesystem::path& file, SceneBuild& out, std::vector<ContentError>& errors);
     // True for the inactive template objects the catalogue keeps for its loads.
     bool IsTemplateObject(const GameObject* object) const;
+    // A synchronous copy of a template (platform::Instantiate) counts as one of its instances: it
+    // holds a reference on the template's key until released or destroyed. False when `original`
+    // is not one of this catalogue's templates. `contentActive` receives the flag the template's
+    // content gives its root (the template object itself is always kept inactive).
+    bool AdoptCopy(const GameObject& original, GameObject& copy, bool& contentActive);
     // Loads an asset at once and holds one reference (content checks, nested templates).
     LoadedAsset* LoadNow(std::string_view key, std::vector<ContentError>& errors);
     void ReleaseKey(std::string_view key);
@@ -161,7 +166,11 @@ private:
     int m_MaxExtraFrames = 0;
     Random m_Random;
     bool m_CheckMode = false;
-    std::unordered_map<std::uint32_t, std::uint32_t> m_Templates;  // template objects: slot -> generation
+    struct TemplateObject {
+        std::uint32_t generation = 0;
+        std::string key;
+    };
+    std::unordered_map<std::uint32_t, TemplateObject> m_Templates;  // template objects by slot
     std::uint64_t m_Sequence = 0;
 
     friend struct ContentBuildContext;

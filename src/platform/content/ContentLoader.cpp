@@ -197,7 +197,7 @@ bool ContentBuilder::BuildScene(const Json& doc, std::vector<GameObject*>& roots
         return false;
     }
     for (const auto& [k, v] : doc.items())
-        if (k != "objects" && k != "comment") Error(k, "unknown field");
+        if (k != "objects" && k != "comment" && k != "renderSettings") Error(k, "unknown field");
     const auto it = doc.find("objects");
     if (it == doc.end() || !it->is_array()) {
         Error("objects", it == doc.end() ? "missing, expected an array of objects"
@@ -224,6 +224,14 @@ bool ContentBuilder::BuildScene(const Json& doc, std::vector<GameObject*>& roots
     ResolvePending();
     roots = m_SceneRoots;
     return ok();
+}
+
+void ContentBuilder::ReadRecord(const Json& v, const ValueType& type, void* dst, const std::string& path) {
+    const UnderWay underWay(t_BuildsUnderWay);
+    Scope scope;
+    scope.allowPaths = false;
+    ReadValue(v, type, dst, path, scope);
+    ResolvePending();
 }
 
 std::unique_ptr<Object> ContentBuilder::BuildData(const Json& doc) {

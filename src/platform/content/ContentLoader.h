@@ -69,11 +69,15 @@ public:
     // A template: the root is created inactive under `parent` and named `rootName`; children
     // take their own active flags. `rootActive` receives the root's flag from content.
     GameObject* BuildTemplate(const Json& doc, Transform* parent, const std::string& rootName, bool& rootActive);
-    // A scene: { "objects": [ ... ] }, every root created inactive.
+    // A scene: { "objects": [ ... ], "renderSettings": { ... } }, every root created inactive. The
+    // render settings are left to the caller (ReadRecord), which applies them to the world.
     bool BuildScene(const Json& doc, std::vector<GameObject*>& roots, std::vector<bool>& active,
                     std::vector<bool>& persistent);
     // A data asset: { "type": "ThemeData", fields... }.
     std::unique_ptr<Object> BuildData(const Json& doc);
+    // One value of a registered type outside any object (a scene's render settings): read into
+    // `dst` with errors at `path`, checked like any field.
+    void ReadRecord(const Json& v, const ValueType& type, void* dst, const std::string& path);
 
     bool ok() const { return m_Errors.size() == m_ErrorsAtStart; }
 

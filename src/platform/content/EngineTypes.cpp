@@ -16,6 +16,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ContentSizeFitter.h"
@@ -132,6 +133,21 @@ void RegisterAnimation() {
 }
 
 void RegisterRender() {
+    // A scene's look, read from its file's "renderSettings" block.
+    TypeRegistry::RegisterEnum<FogMode>("FogMode")
+        .Value("Linear", FogMode::Linear)
+        .Value("Exponential", FogMode::Exponential)
+        .Value("ExponentialSquared", FogMode::ExponentialSquared);
+    TypeRegistry::Register<RenderSettings>("RenderSettings")
+        .Field("fog", &RenderSettings::fog)
+        .Field("fogMode", &RenderSettings::fogMode)
+        .Field("fogColor", &RenderSettings::fogColor)
+        .Field("fogStartDistance", &RenderSettings::fogStartDistance)
+        .Field("fogEndDistance", &RenderSettings::fogEndDistance)
+        .Field("fogDensity", &RenderSettings::fogDensity)
+        .Field("ambientLight", &RenderSettings::ambientLight)
+        .Field("skyMesh", &RenderSettings::skyMesh)
+        .Field("skyMaterial", &RenderSettings::skyMaterial);
     TypeRegistry::RegisterEnum<CameraClearFlags>("CameraClearFlags")
         .Value("Skybox", CameraClearFlags::Skybox)
         .Value("SolidColor", CameraClearFlags::SolidColor)
@@ -151,7 +167,8 @@ void RegisterRender() {
             c.cullingMask = 0;
             for (int layer : layers)
                 if (layer >= 0 && layer < 32) c.cullingMask |= 1u << layer;
-        });
+        })
+        .CopyState([](const Camera& from, Camera& to) { to.cullingMask = from.cullingMask; });
     TypeRegistry::Register<MeshRenderer>("MeshRenderer")
         .Field("mesh", &MeshRenderer::mesh)
         .Field("sharedMaterials", &MeshRenderer::sharedMaterials);
@@ -286,6 +303,7 @@ void RegisterUI() {
         .Field("handleRect", &Slider::handleRect)
         .Field("onValueChanged", &Slider::onValueChanged)
         .Setter<float>("value", [](Slider& s, const float& v) { s.SetValueWithoutNotify(v); })
+        .CopyState([](const Slider& from, Slider& to) { to.SetValueWithoutNotify(from.value()); })
         .Handler("SetValue", &Slider::SetValue);
     TypeRegistry::Register<InputField>("InputField")
         .Base<Selectable>()

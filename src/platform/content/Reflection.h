@@ -94,14 +94,16 @@ struct ValueType {
     std::size_t (*size)(const void* list) = nullptr;
     void (*resize)(void* list, std::size_t n) = nullptr;
     void* (*at)(void* list, std::size_t i) = nullptr;
-    // Optional: `emplace` makes the value present and returns it
+    // Optional: `emplace` makes the value present and returns it; `value` is null while absent
     void* (*emplace)(void* optional) = nullptr;
     void (*reset)(void* optional) = nullptr;
+    void* (*value)(void* optional) = nullptr;
     // Enum
     void (*setEnum)(void* value, long long v) = nullptr;
     long long (*getEnum)(const void* value) = nullptr;
     // ObjectRef / ComponentRef: false when the target is not (and carries no) fitting object
     bool (*assign)(void* field, Object* target) = nullptr;
+    Object* (*target)(const void* field) = nullptr;  // what the reference points at now, or null
     // AssetPtr
     void (*assignAsset)(void* field, std::shared_ptr<const void> asset) = nullptr;
     // Event: adds a persistent listener; `call` receives the event's own argument
@@ -124,6 +126,9 @@ struct FieldInfo {
     // Setter-only fields: content is read into a fresh value, then handed over.
     std::function<std::shared_ptr<void>()> makeValue;
     std::function<void(void* owner, const void* value)> set;
+    // Copies the field's value from one owner to another of the same type (member fields only:
+    // a setter has nothing to read back). References are copied as they are.
+    std::function<void(const void* from, void* to)> copy;
 };
 
 struct HandlerInfo {
@@ -142,6 +147,8 @@ struct TypeInfo {
     std::function<Component*(GameObject&)> addTo;     // components
     std::function<std::unique_ptr<Object>()> create;  // data assets
     std::function<bool(const Object&)> isInstance;    // components and data assets
+    // State a copy needs beyond the member fields (what a setter turned into private state).
+    std::function<void(const Object& from, Object& to)> copyState;
 
     // Own fields first, then those of the registered bases.
     const FieldInfo* FindField(std::string_view field) const;
@@ -331,6 +338,10 @@ struct Traits<std::optional<E>> {
         t.element = &ValueTypeOf<E>();
         t.emplace = [](void* o) -> void* { return &static_cast<std::optional<E>*>(o)->emplace(); };
         t.reset = [](void* o) { static_cast<std::optional<E>*>(o)->reset(); };
+        t.value = [](void* o) -> void* {
+            auto& optional = *static_cast<std::optional<E>*>(o);
+            return optional ? static_cast<void*>(&*optional) : nullptr;
+        };
         return t;
     }
 };
@@ -342,6 +353,7 @@ struct Traits<Ref<T>> {
         t.kind = std::is_same_v<T, GameObject> ? ValueKind::ObjectRef : ValueKind::ComponentRef;
         t.type = typeid(T);
         t.assign = &AssignRef<T>;
+        t.target = [](const void* f) -> Object* { return static_cast<const Ref<T>*>(f)->get(); };
         return t;
     }
 };
@@ -395,6 +407,16 @@ struct Traits<UIEvent<Args...>> {
     }
 };
 
+// A copied event keeps the listeners content bound; those code added belong to the original.
+template <class V>
+void CopyFieldValue(V& to, const V& from) {
+    to = from;
+}
+template <class... Args>
+void CopyFieldValue(UIEvent<Args...>& to, const UIEvent<Args...>& from) {
+    to.CopyPersistentListenersFrom(from);
+}
+
 // Owners reach their fields through Object* so a field declared on a base class works whatever
 // the layout of the derived class.
 template <class C>
@@ -427,6 +449,13 @@ public:
             C* c = reflection_detail::OwnerAs<C>(owner);
             return c ? static_cast<void*>(&(c->*member)) : nullptr;
         };
+        if constexpr (std::is_copy_assignable_v<V>) {
+            f.copy = [member](const void* from, void* to) {
+                const C* a = reflection_detail::OwnerAs<C>(const_cast<void*>(from));
+                C* b = reflection_detail::OwnerAs<C>(to);
+                if (a && b) reflection_detail::CopyFieldValue(b->*member, a->*member);
+            };
+        }
         m_Info->fields.push_back(std::move(f));
         return *this;
     }
@@ -442,6 +471,17 @@ public:
             if (T* t = reflection_detail::OwnerAs<T>(owner)) set(*t, *static_cast<const V*>(value));
         };
         m_Info->fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // For a type whose setters keep private state: how a copy takes that state over.
+    TypeBuilder& CopyState(std::function<void(const T& from, T& to)> copy) {
+        static_assert(std::is_base_of_v<Object, T>, "plain records copy through their fields");
+        m_Info->copyState = [copy = std::move(copy)](const Object& from, Object& to) {
+            const T* a = dynamic_cast<const T*>(&from);
+            T* b = dynamic_cast<T*>(&to);
+            if (a && b) copy(*a, *b);
+        };
         return *this;
     }
 

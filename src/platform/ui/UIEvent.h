@@ -40,6 +40,8 @@ public:
         m_Persistent.push_back({std::move(description), std::move(handler), target});
     }
     void RemoveAllPersistentListeners() { m_Persistent.clear(); }
+    // A copied widget answers as content bound the original; listeners code added stay behind.
+    void CopyPersistentListenersFrom(const UIEvent& other) { m_Persistent = other.m_Persistent; }
 
     std::size_t runtimeCount() const { return m_Runtime.size(); }
     std::size_t persistentCount() const { return m_Persistent.size(); }

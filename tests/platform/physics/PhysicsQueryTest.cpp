@@ -128,4 +128,23 @@ TEST_F(PhysicsQueries, QueriesSeeResizedAndMovedCollidersAtOnce) {
     EXPECT_EQ(Physics::OverlapSphere({9.9f, 0, 0}, 0.05f, hits), 0);
 }
 
+// A write anywhere up a collider's chain, of any kind, must reach the next query, and a still
+// scene must keep answering the same.
+TEST_F(PhysicsQueries, QueriesFollowWritesAnywhereUpTheChain) {
+    GameObject* grandparent = s.scene.CreateObject("Grandparent");
+    GameObject* parent = s.scene.CreateObject("Parent", &grandparent->transform());
+    s.Box("Leaf", {0, 0, 0}, Vector3(1), false, 0, &parent->transform());
+    Collider* hits[1];
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0.05f, hits), 1);
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0.05f, hits), 1) << "nothing moved";
+    grandparent->transform().localPosition.x = 20;
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0.05f, hits), 0);
+    EXPECT_EQ(Physics::OverlapSphere({20, 0, 0}, 0.05f, hits), 1) << "grandparent component write";
+    parent->transform().localRotation = QuaternionEuler(0, 0, 90);
+    parent->transform().localScale.x = 6;
+    // The leaf's x axis now points up and is six long.
+    EXPECT_EQ(Physics::OverlapSphere({20, 2.9f, 0}, 0.05f, hits), 1) << "parent rotation and scale";
+    EXPECT_EQ(Physics::OverlapSphere({22.9f, 0, 0}, 0.05f, hits), 0);
+}
+
 }  // namespace

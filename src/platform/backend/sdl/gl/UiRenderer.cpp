@@ -100,6 +100,16 @@ GLuint MakeTexture(int w, int h, GLenum internalFormat, GLenum format, const voi
 
 // ---------------------------------------------------------------- folder sprites
 
+namespace {
+// Content names its pictures with the extension ("icons/donut.png"); older UI keys leave it off.
+std::filesystem::path SpritePath(const std::string& folder, std::string_view key) {
+    const bool named = key.size() > 4 && key.substr(key.size() - 4) == ".png";
+    std::string file(key);
+    if (!named) file += ".png";
+    return std::filesystem::path(folder) / file;
+}
+}  // namespace
+
 UiFolderSpriteProvider::UiFolderSpriteProvider(std::string folder) : m_Folder(std::move(folder)) {}
 
 bool UiFolderSpriteProvider::IsSafeKey(std::string_view key) {
@@ -125,8 +135,7 @@ const Texture2D* UiFolderSpriteProvider::FindSprite(std::string_view key) {
     auto entry = std::make_unique<Entry>();
     entry->key.assign(key);
     if (IsSafeKey(key)) {
-        const std::filesystem::path path = std::filesystem::path(m_Folder) / (std::string(key) + ".png");
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(SpritePath(m_Folder, key), std::ios::binary);
         if (in) {
             const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
             std::string error;
@@ -383,6 +392,8 @@ UiRenderer::~UiRenderer() = default;
 bool UiRenderer::Init(std::string& error) { return m->Init(error); }
 void UiRenderer::Shutdown() { m->Shutdown(); }
 const RenderStats& UiRenderer::stats() const { return m->stats; }
+
+UiSpriteProvider* UiRenderer::spriteProvider() const { return m->provider.get(); }
 
 void UiRenderer::SetSpriteProvider(std::shared_ptr<UiSpriteProvider> provider) {
     m->provider = std::move(provider);

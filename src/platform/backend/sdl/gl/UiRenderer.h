@@ -22,8 +22,9 @@ public:
     virtual const Texture2D* FindSprite(std::string_view key) = 0;
 };
 
-// Pictures from PNG files in one folder: key "icons/star" is <folder>/icons/star.png. Keys that
-// could leave the folder (absolute, "..", backslashes) are refused; every key is read once.
+// Pictures from PNG files in one folder: key "icons/donut.png" (as content names its icons) is
+// <folder>/icons/donut.png, and key "icons/star" is <folder>/icons/star.png. Keys that could leave
+// the folder (absolute, "..", backslashes) are refused; every key is read once.
 class UiFolderSpriteProvider final : public UiSpriteProvider {
 public:
     explicit UiFolderSpriteProvider(std::string folder);
@@ -52,6 +53,7 @@ public:
     void Shutdown() override;
 
     void SetSpriteProvider(std::shared_ptr<UiSpriteProvider> provider);
+    UiSpriteProvider* spriteProvider() const;
 
     // Paints `items` (UI pixels × pixelScale = target pixels) into the bound framebuffer.
     void Draw(const std::vector<UIDrawItem>& items, float pixelScale, int targetWidth, int targetHeight);

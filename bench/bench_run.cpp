@@ -1,0 +1,154 @@
+// One moving frame of a normal run, headless: the shipped run scene with eight segments ahead,
+// obstacles, sprinkles and power-ups, physics, missions, and the perfect bot steering. Also
+// counts the heap allocations of the frames that spawn no segment (the budget is none).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/ShowcaseScene.h"
+#include "flow/AutoplayBot.h"
+#include "flow/GameTypes.h"
+#include "flow/QuickRun.h"
+#include "platform/Files.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Routine.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+#include "platform/assets/Assets.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/content/Content.h"
+#include "platform/services/Application.h"
+#include "track/TrackManager.h"
+
+namespace {
+std::atomic<long> g_Allocations{0};
+std::atomic<bool> g_Counting{false};
+}  // namespace
+
+namespace {
+void* CountedAllocate(std::size_t size) noexcept {
+    if (g_Counting.load(std::memory_order_relaxed)) g_Allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+}  // namespace
+
+// Every plain form is replaced, so whatever allocates through one frees through its partner; the
+// compiler cannot tell that these are the replacements themselves.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    if (void* p = CountedAllocate(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    if (void* p = CountedAllocate(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+class TempData {
+public:
+    TempData() {
+        path = std::filesystem::temp_directory_path() / ("cw_bench_run_" + std::to_string(std::rand()));
+        std::filesystem::create_directories(path);
+    }
+    ~TempData() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path path;
+};
+
+// A track point where nothing is loading: the window is full and no request is on its way.
+bool Quiet(const game::TrackManager& tm, platform::Scene& scene) {
+    return static_cast<int>(tm.segments().size()) >= game::TrackManager::k_DesiredSegmentCount &&
+           platform::AssetCatalogue::For(scene).pendingCount() == 0;
+}
+
+void BM_RunFrame(benchmark::State& state) {
+    platform::Log::SetConsoleEnabled(false);
+    platform::Time::Reset();
+    platform::Routines::Clear();
+    platform::Application::SetTestMode(true);
+    TempData data;
+    std::string error;
+    platform::Files::SetDataDir(data.path.string(), &error);
+    platform::Files::SetCacheDir((data.path / "cache").string(), &error);
+    platform::Content::SetRoot(CW_SOURCE_CONTENT_DIR);
+    game::RegisterGameTypes();
+    {
+        platform::Scene scene;
+        if (!crumblewick::LoadSceneByName(scene, "run", error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        game::QuickRun* quick = scene.Find("QuickRun")->GetComponent<game::QuickRun>();
+        quick->firstTrackSeed = 11;
+        auto* bot = scene.CreateObject("AutoplayBot")->AddComponent<game::AutoplayBot>();
+        bot->characterController = quick->characterController;
+        bot->SetSkill(game::BotSkill::Perfect);
+        game::TrackManager* tm = quick->trackManager.get();
+
+        platform::HeadlessBackend backend;
+        // Past the countdown and into full speed's neighbourhood: a steady, moving run.
+        backend.StepUntil(scene, [&] { return tm->isMoving(); }, 600);
+        backend.Step(scene, 300);
+
+        long quietFrames = 0;
+        long quietAllocations = 0;
+        // Each frame's own time, for the median: a frame that spawns a segment costs far more than
+        // the steady ones the budget is about.
+        std::vector<double> frameMicros;
+        frameMicros.reserve(static_cast<std::size_t>(state.max_iterations));
+        for (auto _ : state) {
+            const bool quietBefore = Quiet(*tm, scene);
+            const std::size_t segmentsBefore = tm->segments().size();
+            g_Allocations.store(0);
+            const auto start = std::chrono::steady_clock::now();
+            g_Counting.store(true);
+            scene.Tick(platform::HeadlessBackend::kDefaultFrameTime);
+            g_Counting.store(false);
+            frameMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            // A frame that passed a segment asks for the next one: that frame may allocate.
+            if (quietBefore && tm->segments().size() == segmentsBefore && Quiet(*tm, scene)) {
+                ++quietFrames;
+                quietAllocations += g_Allocations.load();
+            }
+        }
+        std::sort(frameMicros.begin(), frameMicros.end());
+        state.counters["medianFrameUs"] = frameMicros.empty() ? 0 : frameMicros[frameMicros.size() / 2];
+        state.counters["moving"] = tm->isMoving() ? 1 : 0;
+        state.counters["quietFrames"] = static_cast<double>(quietFrames);
+        state.counters["allocsPerQuietFrame"] =
+            quietFrames ? static_cast<double>(quietAllocations) / static_cast<double>(quietFrames) : 0;
+        state.counters["runsEnded"] = quick->runsEnded();
+        scene.SendApplicationQuit();
+    }
+    platform::Routines::Clear();
+}
+// One run of the scene per process: the catalogues and the profile are the application's own and
+// would outlive a second scene.
+BENCHMARK(BM_RunFrame)->Unit(benchmark::kMicrosecond)->Iterations(6000);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,196 @@
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "app/Commands.h"
+#include "app/ShowcaseScene.h"
+#include "flow/AutoplayBot.h"
+#include "flow/QuickRun.h"
+#include "platform/GameObject.h"
+#include "platform/JsonWriter.h"
+#include "platform/Log.h"
+#include "platform/Routine.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+#include "platform/assets/SceneManager.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/services/Application.h"
+
+namespace crumblewick {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kRunScene = "run";
+// Frames a run may take beyond its game-second cap (the countdown, the death wait, loads) before
+// the bot gives up on a run that never ends.
+constexpr int kSpareFramesPerRun = 30 * 60;
+
+// Different bots on the same track make different mistakes; the same bot, the same ones.
+std::uint64_t BotSeed(int trackSeed, BotSkillChoice skill) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(trackSeed)) * 0x9E3779B97F4A7C15ull +
+           (skill == BotSkillChoice::Perfect ? 1u : 2u);
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+struct Played {
+    game::QuickRunResult result;
+    double wallSeconds = 0;
+};
+
+class Report {
+public:
+    explicit Report(bool json) : m_Json(json) {}
+
+    void Header() const {
+        if (m_Json) return;
+        std::printf("%4s %11s %10s %9s %9s %5s %5s %9s %8s %7s  %s\n", "run", "seed", "distance", "score",
+                    "sprinkles", "candy", "stars", "power-ups", "game s", "frames", "death");
+        std::fflush(stdout);
+    }
+
+    void Run(const Played& p) {
+        m_Played.push_back(p);
+        const game::QuickRunResult& r = p.result;
+        if (m_Json) {
+            std::printf("%s\n", RunLine(p).c_str());
+        } else {
+            std::printf("%4d %11d %10.1f %9d %9d %5d %5d %9d %8.1f %7d  %s\n", r.index + 1, r.seed, r.distance, r.score,
+                        r.coins, r.premiumCandy, r.premiumStar, r.powerups, r.gameSeconds, r.frames,
+                        r.death ? (r.death->empty() ? "(unknown)" : OneLine(*r.death).c_str()) : "alive at the cap");
+        }
+        std::fflush(stdout);
+    }
+
+    void Summary(double wallSeconds) const {
+        std::vector<double> distances, seconds;
+        double simulated = 0;
+        for (const Played& p : m_Played) {
+            distances.push_back(p.result.distance);
+            seconds.push_back(p.result.gameSeconds);
+            simulated += p.result.gameSeconds;
+        }
+        const double rate = wallSeconds > 0 ? simulated / wallSeconds : 0;
+        if (m_Json) {
+            platform::JsonWriter w(false);
+            w.BeginObject()
+                .Field("runs", static_cast<int>(m_Played.size()))
+                .Field("medianDistance", Median(distances))
+                .Field("medianGameSeconds", Median(seconds))
+                .Field("simulatedPerWallSecond", rate)
+                .EndObject();
+            std::printf("%s\n", w.str().c_str());
+        } else {
+            std::printf("%zu run%s: median distance %.1f, median %.1f game seconds, %.0f game seconds per wall second\n",
+                        m_Played.size(), m_Played.size() == 1 ? "" : "s", Median(distances), Median(seconds), rate);
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    static std::string RunLine(const Played& p) {
+        const game::QuickRunResult& r = p.result;
+        platform::JsonWriter w(false);
+        w.BeginObject()
+            .Field("seed", r.seed)
+            .Field("distance", r.distance)
+            .Field("score", r.score)
+            .Field("coins", r.coins)
+            .Field("premiumCandy", r.premiumCandy)
+            .Field("premiumStar", r.premiumStar)
+            .Field("powerups", r.powerups)
+            .Field("gameSeconds", r.gameSeconds)
+            .Field("frames", r.frames)
+            .Key("death");
+        if (r.death) w.Value(std::string_view(*r.death));
+        else w.Null();
+        // Last, so that a comparison of two runs can cut it off: the one field that differs.
+        w.Field("wallSeconds", p.wallSeconds).EndObject();
+        return w.str();
+    }
+
+    bool m_Json;
+    std::vector<Played> m_Played;
+};
+
+game::QuickRun* FindQuickRun(platform::Scene& scene) {
+    platform::GameObject* object = scene.Find("QuickRun");
+    return object ? object->GetComponent<game::QuickRun>() : nullptr;
+}
+
+int Fail(const std::string& message) {
+    platform::Log::Error(OneLine(message));
+    return 1;
+}
+
+int Play(const AutoplayOptions& options) {
+    platform::Scene scene;
+    std::string error;
+    if (!LoadSceneByName(scene, kRunScene, error))
+        return Fail("Can't open the scene " + std::string(kRunScene) + ": " + error);
+    game::QuickRun* quick = FindQuickRun(scene);
+    if (!quick) return Fail("The scene run has no QuickRun object; the bot has no run to play.");
+
+    quick->runs = options.runs;
+    quick->firstTrackSeed = options.seed;
+    quick->maxRunSeconds = static_cast<float>(options.maxSeconds);
+
+    game::AutoplayBot* bot = scene.CreateObject("AutoplayBot")->AddComponent<game::AutoplayBot>();
+    bot->characterController = quick->characterController;
+    bot->trackManager = quick->trackManager;
+    bot->SetSkill(options.skill == BotSkillChoice::Perfect ? game::BotSkill::Perfect : game::BotSkill::Average);
+
+    Report report(options.json);
+    report.Header();
+    Clock::time_point runStart = Clock::now();
+    quick->runStarting = [&](int, int seed) {
+        bot->Reseed(BotSeed(seed, options.skill));
+        runStart = Clock::now();
+    };
+    quick->runEnded = [&](const game::QuickRunResult& r) {
+        report.Run({r, std::chrono::duration<double>(Clock::now() - runStart).count()});
+    };
+
+    platform::HeadlessBackend backend;
+    const double framesPerRun = options.maxSeconds / backend.frameTime() + kSpareFramesPerRun;
+    const double frameBudget = std::max(1.0, framesPerRun * std::max(options.runs, 1));
+    const Clock::time_point start = Clock::now();
+    double frames = 0;
+    while (!quick->finished() && !platform::SceneManager::quitRequested() && frames < frameBudget) {
+        backend.Step(scene);
+        ++frames;
+    }
+    const double wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    report.Summary(wallSeconds);
+    const bool stuck = !quick->finished() && frames >= frameBudget;
+    const bool failed = quick->failed();
+    scene.SendApplicationQuit();
+    if (stuck) return Fail("A run did not end within its frame budget; the bot stopped.");
+    return failed ? 1 : 0;
+}
+
+}  // namespace
+
+int RunAutoplay(const AutoplayOptions& options) {
+    platform::Time::Reset();
+    platform::Time::SetTargetFrameRate(30);
+    // Nobody watches the bot: links are recorded, never opened, and the log keeps to problems.
+    platform::Application::SetTestMode(true);
+    platform::Log::SetConsoleLevel(platform::LogLevel::Warning);
+    const int exitCode = Play(options);
+    platform::Routines::Clear();
+    return exitCode;
+}
+
+}  // namespace crumblewick

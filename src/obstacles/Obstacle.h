@@ -1,0 +1,56 @@
+#pragma once
+// Base of every hazard on the track. An obstacle template carries one of these; the run controller
+// asks it to Spawn itself at a slot of a new segment, and the routine places the copies under the
+// segment's object root. The collision body reads the danger type and payout and calls Impacted.
+#include <string>
+#include <string_view>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Object.h"
+#include "platform/Routine.h"
+#include "platform/assets/AsyncOperation.h"
+#include "platform/audio/AudioClip.h"
+
+namespace platform {
+class GameObject;
+}
+
+namespace game {
+
+class TrackSegment;
+
+class Obstacle : public platform::Component {
+public:
+    platform::AudioClipPtr impactedSound;
+    int IDDangerType = 0;
+    int hitScore = 1;
+    float m_PitchRange = 0.2f;
+    float m_OriginalPitch = 1;
+
+    virtual void Setup() {}
+    // A routine that creates this template's copies at fraction t of the segment's path.
+    virtual platform::Routine Spawn(platform::Ref<TrackSegment> segment, float t) = 0;
+    // The knock reaction: the wobble clip of a descendant, then the impact sound at a varied pitch.
+    virtual void Impacted();
+    // The class name content and the death record know it by ("SimpleBarricade").
+    virtual const char* TypeName() const = 0;
+
+protected:
+    // The steps every kind's spawn routine shares. Copies come from the catalogue under the
+    // template's own name, so a template is always spawned as itself.
+    std::string CopyKey() const;
+    // The copy an instantiation made, or null when there is nothing to place: the instantiation
+    // failed (logged as the warning content authors look for), or the segment went away while the
+    // copy was being built (the copy is released, since nothing would ever clean it up).
+    static platform::GameObject* TakeCopy(const platform::AsyncOperation& op, std::string_view key,
+                                          const platform::Ref<TrackSegment>& segment);
+    // Hangs the copy under the segment's object root, keeping its world placement, so it moves
+    // with the world re-centring and is released with the segment.
+    static void ParentUnderSegment(platform::GameObject& copy, TrackSegment& segment);
+    // The run controller's lane spacing: the segment's own controller, else the current one.
+    static float LaneOffsetOf(const TrackSegment& segment);
+    static std::string PositionText(const platform::Vector3& position);
+};
+
+}  // namespace game

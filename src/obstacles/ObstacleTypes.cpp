@@ -1,0 +1,36 @@
+#include "obstacles/ObstacleTypes.h"
+
+#include "obstacles/AllLaneObstacle.h"
+#include "obstacles/Mug.h"
+#include "obstacles/Obstacle.h"
+#include "obstacles/Platform.h"
+#include "obstacles/SimpleBarricade.h"
+#include "platform/content/Reflection.h"
+
+namespace game {
+
+using platform::TypeRegistry;
+
+void RegisterObstacleTypes() {
+    // Abstract: content never adds a bare Obstacle, but every kind lists these fields as its own.
+    TypeRegistry::Register<Obstacle>("Obstacle")
+        .Field("impactedSound", &Obstacle::impactedSound)
+        .Field("IDDangerType", &Obstacle::IDDangerType)
+        .Field("hitScore", &Obstacle::hitScore)
+        .Field("m_PitchRange", &Obstacle::m_PitchRange)
+        .Field("m_OriginalPitch", &Obstacle::m_OriginalPitch);
+
+    TypeRegistry::Register<SimpleBarricade>("SimpleBarricade")
+        .Base<Obstacle>()
+        .Field("useAlternativeCount", &SimpleBarricade::useAlternativeCount)
+        .Field("altCountMin", &SimpleBarricade::altCountMin)
+        .Field("altCountMax", &SimpleBarricade::altCountMax)
+        .Field("forceToNumber", &SimpleBarricade::forceToNumber)
+        .Field("numberToForceTo", &SimpleBarricade::numberToForceTo);
+    TypeRegistry::Register<AllLaneObstacle>("AllLaneObstacle").Base<Obstacle>();
+
+    TypeRegistry::Register<Platform>("Platform").Field("isBlenderPlatform", &Platform::isBlenderPlatform);
+    TypeRegistry::Register<Mug>("Mug").Field("isMug", &Mug::isMug);
+}
+
+}  // namespace game

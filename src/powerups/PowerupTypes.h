@@ -1,0 +1,5 @@
+#pragma once
+namespace game {
+// The power-up kinds and their catalogue, for content.
+void RegisterPowerupTypes();
+}  // namespace game
