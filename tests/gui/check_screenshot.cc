@@ -171,9 +171,18 @@ int CheckRun(const char* file, const char* earlierFile) {
         {"sky at the top left", {0.02f, 0.01f, 0.25f, 0.08f}, SkyBlue, 0.6f},
         {"sky at the top right", {0.75f, 0.01f, 0.98f, 0.08f}, SkyBlue, 0.6f},
         {"light track under the donut", {0.35f, 0.85f, 0.65f, 0.99f}, LightTrack, 0.3f},
-        {"donut dough near the lower centre", {0.44f, 0.58f, 0.56f, 0.86f}, GoldenBrown, 0.12f},
     };
     ok = RunChecks(image, checks) && ok;
+    // The donut: its dough, or, while it blinks after a hit (whitened, as pale as the tiles), the
+    // blob shadow it always casts under itself. A windowed run keeps real time, so whether frame
+    // 300 falls in a blink depends on the machine.
+    const float dough = FractionMatching(image, {0.44f, 0.58f, 0.56f, 0.86f}, GoldenBrown);
+    const float shadow = FractionMatching(image, {0.46f, 0.80f, 0.54f, 0.86f}, TitleText);
+    const bool donut = dough >= 0.12f || shadow >= 0.25f;
+    std::printf("%s: the donut near the lower centre (dough %.1f%%, want >= 12%%; or its blob shadow %.1f%%, "
+                "want >= 25%%)\n",
+                donut ? "ok" : "FAIL", dough * 100, shadow * 100);
+    ok = donut && ok;
     const bool sameSize = image.width() == earlier.width() && image.height() == earlier.height();
     const float changed = sameSize ? FractionChanged(image, earlier) : 0;
     // The track is mostly even tiles, so a moving world changes only a few percent of the pixels;
