@@ -511,7 +511,10 @@ int SdlBackend::Run(Scene& scene, const WindowRunOptions& options) {
         if (!s.running) break;
 
         const double measured = static_cast<double>(frameStart - last) / static_cast<double>(freq);
-        const double dt = frame == 0 ? 1.0 / firstFps : std::min(measured, kMaxFrameSeconds);
+        // A scripted capture (a frame count and a screenshot) steps a fixed frame time, so the
+        // picture of frame N is the same on any machine, however slowly it draws.
+        const bool fixedStep = frame == 0 || (options.frames > 0 && wantShot);
+        const double dt = fixedStep ? 1.0 / firstFps : std::min(measured, kMaxFrameSeconds);
         last = frameStart;
 
         s.input.EmitFrame();
