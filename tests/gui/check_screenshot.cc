@@ -170,7 +170,9 @@ int CheckRun(const char* file, const char* earlierFile) {
     const Check checks[] = {
         {"sky at the top left", {0.02f, 0.01f, 0.25f, 0.08f}, SkyBlue, 0.6f},
         {"sky at the top right", {0.75f, 0.01f, 0.98f, 0.08f}, SkyBlue, 0.6f},
-        {"light track under the donut", {0.35f, 0.85f, 0.65f, 0.99f}, LightTrack, 0.3f},
+        // Beside the donut rather than below it: at a segment's end the ground below the donut can
+        // be the kitchen floor past the last tile.
+        {"light track beside the donut", {0.36f, 0.70f, 0.46f, 0.80f}, LightTrack, 0.3f},
     };
     ok = RunChecks(image, checks) && ok;
     // The donut: its dough, or, while it blinks after a hit (whitened, as pale as the tiles), the
