@@ -4,11 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -27,41 +25,9 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/content/Content.h"
 #include "platform/services/Application.h"
+#include "support/AllocationCounter.h"
 #include "track/TrackManager.h"
 
-namespace {
-std::atomic<long> g_Allocations{0};
-std::atomic<bool> g_Counting{false};
-}  // namespace
-
-namespace {
-void* CountedAllocate(std::size_t size) noexcept {
-    if (g_Counting.load(std::memory_order_relaxed)) g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-}  // namespace
-
-// Every plain form is replaced, so whatever allocates through one frees through its partner; the
-// compiler cannot tell that these are the replacements themselves.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (void* p = CountedAllocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = CountedAllocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -122,16 +88,15 @@ void BM_RunFrame(benchmark::State& state) {
         for (auto _ : state) {
             const bool quietBefore = Quiet(*tm, scene);
             const std::size_t segmentsBefore = tm->segments().size();
-            g_Allocations.store(0);
             const auto start = std::chrono::steady_clock::now();
-            g_Counting.store(true);
+            testsupport::AllocationCounter::Start();
             scene.Tick(platform::HeadlessBackend::kDefaultFrameTime);
-            g_Counting.store(false);
+            const long allocations = testsupport::AllocationCounter::Stop();
             frameMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
             // A frame that passed a segment asks for the next one: that frame may allocate.
             if (quietBefore && tm->segments().size() == segmentsBefore && Quiet(*tm, scene)) {
                 ++quietFrames;
-                quietAllocations += g_Allocations.load();
+                quietAllocations += allocations;
             }
         }
         std::sort(frameMicros.begin(), frameMicros.end());
