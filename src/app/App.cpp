@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "app/Commands.h"
+#include "app/GameContentCheck.h"
 #include "flow/GameTypes.h"
 #include "missions/MissionFactory.h"
 #include "platform/Files.h"
@@ -186,7 +187,7 @@ int RunApp(int argc, char** argv) {
     }
     // Content may name any registered type, so registration comes before anything loads.
     game::RegisterGameTypes();
-    if (contentCheck->parsed()) return platform::Content::PrintCheck(ContentDir(), std::cout);
+    if (contentCheck->parsed()) return PrintContentCheck(ContentDir(), std::cout);
     if (const int failed = RequireDataDir()) return failed;
     platform::Content::SetRoot(ContentDir());
     if (autoplayCommand->parsed()) {

@@ -84,6 +84,11 @@ void CharacterInputController::Init() {
     m_TargetPosition = Vector3(0, 0, 0);
     if (CharacterCollider* body = characterCollider.get()) body->transform().localPosition = Vector3(0, 0, 0);
     m_CurrentLife = maxLife;
+    // A run that ended in the air or in a slide must not hand the move to the next one: its start
+    // distance belongs to the last run's track, so the move would hang on for most of the new run.
+    StopJumping();
+    StopSliding();
+    m_IsSwiping = false;
     m_Audio = GetComponent<platform::AudioSource>();
     m_ObstacleLayer = platform::LayerMask::GetMask({"Obstacle"});
 }

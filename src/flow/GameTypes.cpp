@@ -12,6 +12,7 @@
 #include "powerups/PowerupTypes.h"
 #include "profile/PlayerData.h"
 #include "services/GameServices.h"
+#include "services/ServicesTypes.h"
 #include "track/CollectibleTypes.h"
 #include "track/TrackTypes.h"
 
@@ -40,6 +41,7 @@ void RegisterGameTypes() {
     RegisterObstacleTypes();
     RegisterPowerupTypes();
     RegisterFlowTypes();
+    RegisterServicesTypes();
 }
 
 void InstallProfileHooks() {

@@ -91,13 +91,8 @@ platform::Routine QuickRun::Play() {
         // Normal runs: the tutorial comes with the running game state.
         tm->SetIsTutorial(false);
         tm->SetIsRerun(false);
-        // A run ended in the air or in a slide (at the cap) would leave the next one stuck in that
-        // move, its start distance belonging to the last run's track.
-        controller->StopJumping();
-        controller->StopSliding();
-        // A fresh run starts with full lives; the death check must not see the last run's zero.
-        controller->m_CurrentLife = controller->maxLife;
         m_Dead = false;
+        m_Begun = false;
         m_Capped = false;
         m_RunSeconds = 0;
         m_RunFrames = 0;
@@ -115,12 +110,18 @@ platform::Routine QuickRun::Play() {
             m_Failed = true;
             break;
         }
+        m_Begun = true;
 
         co_await platform::WaitUntil([this] { return m_Dead || m_Capped; });
         if (m_Dead) co_await platform::WaitForSeconds(deathWait);
 
         const QuickRunResult result = Result(i, seed);
-        if (TrackManager* track = trackManager.get()) track->End();
+        if (TrackManager* track = trackManager.get()) {
+            // A run ended alive at the cap stops as a death does; End leaves the motion flag alone,
+            // and the next run would read as moving before its countdown.
+            track->StopMove();
+            track->End();
+        }
         m_RunInProgress = false;
         ++m_RunsEnded;
         if (runEnded) runEnded(result);
@@ -176,7 +177,11 @@ platform::Routine QuickRun::EquipPowerup() {
     CharacterInputController* controller = characterController.get();
     if (!profile || !controller || controller->inventory) co_return;
     const auto stock = profile->consumables.find(type);
-    if (stock == profile->consumables.end() || stock->second <= 0) co_return;
+    if (stock == profile->consumables.end() || stock->second <= 0) {
+        // As the menu does once the stock has run out: the choice is dropped, not kept for later.
+        powerupToUse = static_cast<int>(ConsumableType::NONE);
+        co_return;
+    }
     Consumable* entry = ConsumableDatabase::GetConsumbale(type);
     platform::AssetCatalogue* catalogue = platform::Assets::catalogue();
     const std::string key = entry && catalogue ? catalogue->KeyOfAsset(&entry->gameObject()) : std::string();
@@ -206,7 +211,9 @@ void QuickRun::Update() {
     if (!tm || !controller) return;
     m_RunSeconds += platform::Time::deltaTime();
     ++m_RunFrames;
-    if (!tm->isLoaded) return;
+    // Until this run's Begin is done the lives are still the last run's (isLoaded stays true
+    // from the first run on).
+    if (!m_Begun) return;
     if (controller->m_CurrentLife <= 0) {
         OnDeath();
         return;

@@ -46,9 +46,11 @@ public:
     // The power-up catalogue, loaded by key so that the run still plays (without power-ups) when
     // it can't be loaded.
     platform::AssetRef consumableDatabase{"ConsumableDatabase"};
-    // The power-up to carry into each run (a ConsumableType number; 0 none). The menu's choice is
-    // not part of the profile, so a quick run takes it from here; one is taken from the stock per
-    // run while the stock lasts.
+    // The power-up equipped for each run (a ConsumableType number; 0 none), as the menu equips
+    // one: the menu's choice is not part of the profile, so a quick run takes it from here. Each
+    // run start takes one from the profile's stock (saved) and gives the character an inactive
+    // copy as its reserve; a reserve left unused goes back to the stock when the run ends. Once
+    // the stock has run out the power-up is unequipped (0).
     int powerupToUse = 0;
     // Runs to play; -1 plays on until the scene closes.
     int runs = -1;
@@ -98,6 +100,8 @@ private:
     bool m_Failed = false;
     bool m_RunInProgress = false;
     bool m_Dead = false;
+    // This run's Begin has finished: the character is in place with its lives.
+    bool m_Begun = false;
     bool m_Capped = false;
     int m_RunsEnded = 0;
     float m_RunSeconds = 0;

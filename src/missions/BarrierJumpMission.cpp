@@ -1,5 +1,9 @@
 #include "missions/BarrierJumpMission.h"
 
+#include "obstacles/AllLaneObstacle.h"
+#include "platform/GameObject.h"
+#include "platform/physics/Collider.h"
+
 namespace game {
 
 void BarrierJumpMission::Created() {
@@ -9,8 +13,15 @@ void BarrierJumpMission::Created() {
 
 std::string BarrierJumpMission::GetMissionDesc() const { return "Jump over " + FormatNumber(max) + " barriers"; }
 
-// Not measured during runs yet: a run leaves the mission as it was.
-void BarrierJumpMission::RunStart(TrackManager&) {}
-void BarrierJumpMission::Update(TrackManager&) {}
+void BarrierJumpMission::Update(TrackManager& manager) {
+    if (!IsJumping(manager)) return;
+    const int found = CollectHits(manager);
+    for (int i = 0; i < found; ++i) {
+        Obstacle* obstacle = m_Hits[static_cast<std::size_t>(i)]->gameObject().GetComponentInParent<Obstacle>();
+        // Only pieces that span the whole track: a lane blocker can be passed without jumping.
+        if (auto* barrier = dynamic_cast<AllLaneObstacle*>(obstacle)) CountOnce(*barrier, true);
+    }
+    m_Hits.fill(nullptr);
+}
 
 }  // namespace game

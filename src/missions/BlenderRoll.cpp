@@ -1,5 +1,9 @@
 #include "missions/BlenderRoll.h"
 
+#include "obstacles/Platform.h"
+#include "platform/GameObject.h"
+#include "platform/physics/Collider.h"
+
 namespace game {
 
 void BlenderRoll::Created() {
@@ -9,8 +13,14 @@ void BlenderRoll::Created() {
 
 std::string BlenderRoll::GetMissionDesc() const { return "Traverse " + FormatNumber(max) + " blenders"; }
 
-// Not measured during runs yet: a run leaves the mission as it was.
-void BlenderRoll::RunStart(TrackManager&) {}
-void BlenderRoll::Update(TrackManager&) {}
+void BlenderRoll::Update(TrackManager& manager) {
+    if (IsJumping(manager)) return;
+    const int found = CollectHits(manager);
+    for (int i = 0; i < found; ++i) {
+        Platform* platform = m_Hits[static_cast<std::size_t>(i)]->gameObject().GetComponentInParent<Platform>();
+        if (platform && platform->isBlenderPlatform) CountOnce(*platform, true);
+    }
+    m_Hits.fill(nullptr);
+}
 
 }  // namespace game

@@ -2,11 +2,11 @@
 // Blender platforms rolled over, added up over runs.
 #include <array>
 
-#include "profile/MissionBase.h"
+#include "missions/ContactMission.h"
 
 namespace game {
 
-class BlenderRoll : public MissionBase {
+class BlenderRoll : public ContactMission {
 public:
     // The revive-count kind has always lived inside this class; content and tools name it so.
     class ContinuePlay;
@@ -16,7 +16,6 @@ public:
     void Created() override;
     MissionType GetMissionType() const override { return MissionType::BLENDERPLUGS; }
     std::string GetMissionDesc() const override;
-    void RunStart(TrackManager& manager) override;
     void Update(TrackManager& manager) override;
 };
 

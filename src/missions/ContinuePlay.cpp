@@ -1,5 +1,7 @@
 #include "missions/ContinuePlay.h"
 
+#include "track/TrackManager.h"
+
 namespace game {
 
 void BlenderRoll::ContinuePlay::Created() {
@@ -9,8 +11,12 @@ void BlenderRoll::ContinuePlay::Created() {
 
 std::string BlenderRoll::ContinuePlay::GetMissionDesc() const { return "Continue " + FormatNumber(max) + " times"; }
 
-// Not measured during runs yet: a run leaves the mission as it was.
-void BlenderRoll::ContinuePlay::RunStart(TrackManager&) {}
-void BlenderRoll::ContinuePlay::Update(TrackManager&) {}
+void BlenderRoll::ContinuePlay::RunStart(TrackManager& manager) {
+    m_Watch.Start(manager.continuedTimes, previouscontinuedAmount);
+}
+void BlenderRoll::ContinuePlay::Update(TrackManager& manager) {
+    progress += static_cast<float>(m_Watch.Rise(manager.continuedTimes, previouscontinuedAmount));
+}
+void BlenderRoll::ContinuePlay::RunEnded(TrackManager& manager) { Update(manager); }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "missions/BlenderRoll.h"
+#include "missions/CounterDelta.h"
 
 namespace game {
 
@@ -15,6 +16,11 @@ public:
     std::string GetMissionDesc() const override;
     void RunStart(TrackManager& manager) override;
     void Update(TrackManager& manager) override;
+    void RunEnded(TrackManager& manager) override;
+
+private:
+    int previouscontinuedAmount = 0;
+    LifetimeWatch m_Watch;
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "missions/MugFlip.h"
 
+#include "track/TrackManager.h"
+
 namespace game {
 
 void MugFlip::Created() {
@@ -9,8 +11,12 @@ void MugFlip::Created() {
 
 std::string MugFlip::GetMissionDesc() const { return "flip " + FormatNumber(max) + (max == 1.0f ? " mug" : " mugs"); }
 
-// Not measured during runs yet: a run leaves the mission as it was.
-void MugFlip::RunStart(TrackManager&) {}
-void MugFlip::Update(TrackManager&) {}
+// A mug that knocks the donut down for good stops the run before the next Update, so that flip is
+// counted by RunEnded, or else by the next look.
+void MugFlip::RunStart(TrackManager& manager) { m_Watch.Start(manager.mugsFlipped, previousFlipsAmount); }
+void MugFlip::Update(TrackManager& manager) {
+    progress += static_cast<float>(m_Watch.Rise(manager.mugsFlipped, previousFlipsAmount));
+}
+void MugFlip::RunEnded(TrackManager& manager) { Update(manager); }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 // Mugs flipped.
 #include <array>
 
+#include "missions/CounterDelta.h"
 #include "profile/MissionBase.h"
 
 namespace game {
@@ -15,6 +16,11 @@ public:
     std::string GetMissionDesc() const override;
     void RunStart(TrackManager& manager) override;
     void Update(TrackManager& manager) override;
+    void RunEnded(TrackManager& manager) override;
+
+private:
+    int previousFlipsAmount = 0;
+    LifetimeWatch m_Watch;
 };
 
 }  // namespace game

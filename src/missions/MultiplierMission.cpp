@@ -1,5 +1,9 @@
 #include "missions/MultiplierMission.h"
 
+#include <algorithm>
+
+#include "track/TrackManager.h"
+
 namespace game {
 
 void MultiplierMission::Created() {
@@ -9,8 +13,10 @@ void MultiplierMission::Created() {
 
 std::string MultiplierMission::GetMissionDesc() const { return "Reach a x" + FormatNumber(max) + " multiplier"; }
 
-// Not measured during runs yet: a run leaves the mission as it was.
-void MultiplierMission::RunStart(TrackManager&) {}
-void MultiplierMission::Update(TrackManager&) {}
+// The best multiplier of this run: a new run starts the mission again from nothing.
+void MultiplierMission::RunStart(TrackManager&) { progress = 0; }
+void MultiplierMission::Update(TrackManager& manager) {
+    progress = std::max(progress, static_cast<float>(manager.multiplier()));
+}
 
 }  // namespace game

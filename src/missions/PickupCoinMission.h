@@ -15,6 +15,9 @@ public:
     std::string GetMissionDesc() const override;
     void RunStart(TrackManager& manager) override;
     void Update(TrackManager& manager) override;
+
+private:
+    int previousSprinklesAmount = 0;
 };
 
 }  // namespace game

@@ -1,5 +1,9 @@
 #include "missions/PickupMission.h"
 
+#include "character/CharacterInputController.h"
+#include "missions/CounterDelta.h"
+#include "track/TrackManager.h"
+
 namespace game {
 
 void PickupMission::Created() {
@@ -9,8 +13,12 @@ void PickupMission::Created() {
 
 std::string PickupMission::GetMissionDesc() const { return "Pickup " + FormatNumber(max) + " sprinkles"; }
 
-// Not measured during runs yet: a run leaves the mission as it was.
-void PickupMission::RunStart(TrackManager&) {}
-void PickupMission::Update(TrackManager&) {}
+// The run's pick-up count starts from 0 at every run start and goes on through a revive.
+void PickupMission::RunStart(TrackManager&) { previousCoinAmount = 0; }
+
+void PickupMission::Update(TrackManager& manager) {
+    if (const CharacterInputController* controller = manager.characterController.get())
+        progress += static_cast<float>(TakeRise(controller->m_Coins, previousCoinAmount));
+}
 
 }  // namespace game

@@ -1,5 +1,9 @@
 #include "missions/PickupPCMission.h"
 
+#include "character/CharacterInputController.h"
+#include "missions/CounterDelta.h"
+#include "track/TrackManager.h"
+
 namespace game {
 
 void PickupPCMission::Created() {
@@ -9,8 +13,12 @@ void PickupPCMission::Created() {
 
 std::string PickupPCMission::GetMissionDesc() const { return "Pickup " + FormatNumber(max) + " candies"; }
 
-// Not measured during runs yet: a run leaves the mission as it was.
-void PickupPCMission::RunStart(TrackManager&) {}
-void PickupPCMission::Update(TrackManager&) {}
+// The run's pick-up count starts from 0 at every run start and goes on through a revive.
+void PickupPCMission::RunStart(TrackManager&) { previousPremiumCandyAmount = 0; }
+
+void PickupPCMission::Update(TrackManager& manager) {
+    if (const CharacterInputController* controller = manager.characterController.get())
+        progress += static_cast<float>(TakeRise(controller->m_PremiumCandy, previousPremiumCandyAmount));
+}
 
 }  // namespace game

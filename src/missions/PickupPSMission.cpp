@@ -1,5 +1,9 @@
 #include "missions/PickupPSMission.h"
 
+#include "character/CharacterInputController.h"
+#include "missions/CounterDelta.h"
+#include "track/TrackManager.h"
+
 namespace game {
 
 void PickupPSMission::Created() {
@@ -9,8 +13,12 @@ void PickupPSMission::Created() {
 
 std::string PickupPSMission::GetMissionDesc() const { return "Pickup " + FormatNumber(max) + " stars"; }
 
-// Not measured during runs yet: a run leaves the mission as it was.
-void PickupPSMission::RunStart(TrackManager&) {}
-void PickupPSMission::Update(TrackManager&) {}
+// The run's pick-up count starts from 0 at every run start and goes on through a revive.
+void PickupPSMission::RunStart(TrackManager&) { previousPremiumStarAmount = 0; }
+
+void PickupPSMission::Update(TrackManager& manager) {
+    if (const CharacterInputController* controller = manager.characterController.get())
+        progress += static_cast<float>(TakeRise(controller->m_PremiumStar, previousPremiumStarAmount));
+}
 
 }  // namespace game

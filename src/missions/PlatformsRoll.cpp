@@ -1,5 +1,9 @@
 #include "missions/PlatformsRoll.h"
 
+#include "obstacles/Platform.h"
+#include "platform/GameObject.h"
+#include "platform/physics/Collider.h"
+
 namespace game {
 
 void PlatformsRoll::Created() {
@@ -9,8 +13,16 @@ void PlatformsRoll::Created() {
 
 std::string PlatformsRoll::GetMissionDesc() const { return "Roll over " + FormatNumber(max) + " platforms"; }
 
-// Not measured during runs yet: a run leaves the mission as it was.
-void PlatformsRoll::RunStart(TrackManager&) {}
-void PlatformsRoll::Update(TrackManager&) {}
+void PlatformsRoll::Update(TrackManager& manager) {
+    if (IsJumping(manager)) return;
+    const int found = CollectHits(manager);
+    for (int i = 0; i < found; ++i) {
+        Platform* platform = m_Hits[static_cast<std::size_t>(i)]->gameObject().GetComponentInParent<Platform>();
+        // A blender counts for its own kind, but it still becomes the last one touched, so rolling
+        // from a platform onto a blender and back counts the platform again.
+        if (platform) CountOnce(*platform, !platform->isBlenderPlatform);
+    }
+    m_Hits.fill(nullptr);
+}
 
 }  // namespace game

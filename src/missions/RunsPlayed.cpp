@@ -1,5 +1,7 @@
 #include "missions/RunsPlayed.h"
 
+#include "track/TrackManager.h"
+
 namespace game {
 
 void RunsPlayed::Created() {
@@ -9,8 +11,12 @@ void RunsPlayed::Created() {
 
 std::string RunsPlayed::GetMissionDesc() const { return "Roll " + FormatNumber(max) + " times"; }
 
-// Not measured during runs yet: a run leaves the mission as it was.
-void RunsPlayed::RunStart(TrackManager&) {}
-void RunsPlayed::Update(TrackManager&) {}
+// A run is counted when it has ended, which is after its own last Update: by RunEnded, or else
+// by the next run's first Update.
+void RunsPlayed::RunStart(TrackManager& manager) { m_Watch.Start(manager.playedTimes, previousplayedAmount); }
+void RunsPlayed::Update(TrackManager& manager) {
+    progress += static_cast<float>(m_Watch.Rise(manager.playedTimes, previousplayedAmount));
+}
+void RunsPlayed::RunEnded(TrackManager& manager) { Update(manager); }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "missions/SingleRunMission.h"
 
+#include "track/TrackManager.h"
+
 namespace game {
 
 void SingleRunMission::Created() {
@@ -9,8 +11,8 @@ void SingleRunMission::Created() {
 
 std::string SingleRunMission::GetMissionDesc() const { return "Roll " + FormatNumber(max) + "m in a single run"; }
 
-// Not measured during runs yet: a run leaves the mission as it was.
-void SingleRunMission::RunStart(TrackManager&) {}
-void SingleRunMission::Update(TrackManager&) {}
+// This run's distance only: a new run starts the mission again from nothing.
+void SingleRunMission::RunStart(TrackManager&) { progress = 0; }
+void SingleRunMission::Update(TrackManager& manager) { progress = manager.worldDistance(); }
 
 }  // namespace game

@@ -1,5 +1,8 @@
 #include "missions/SlidingMission.h"
 
+#include "character/CharacterInputController.h"
+#include "track/TrackManager.h"
+
 namespace game {
 
 void SlidingMission::Created() {
@@ -9,8 +12,14 @@ void SlidingMission::Created() {
 
 std::string SlidingMission::GetMissionDesc() const { return "Slide for " + FormatNumber(max) + "m"; }
 
-// Not measured during runs yet: a run leaves the mission as it was.
-void SlidingMission::RunStart(TrackManager&) {}
-void SlidingMission::Update(TrackManager&) {}
+void SlidingMission::RunStart(TrackManager& manager) { m_PreviousWorldDist = manager.worldDistance(); }
+
+void SlidingMission::Update(TrackManager& manager) {
+    const float distance = manager.worldDistance();
+    const CharacterInputController* controller = manager.characterController.get();
+    if (controller && controller->m_Sliding && distance > m_PreviousWorldDist)
+        progress += distance - m_PreviousWorldDist;
+    m_PreviousWorldDist = distance;
+}
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "missions/ThrowInGameMission.h"
 
+#include "track/TrackManager.h"
+
 namespace game {
 
 void ThrowInGameMission::Created() {
@@ -9,8 +11,14 @@ void ThrowInGameMission::Created() {
 
 std::string ThrowInGameMission::GetMissionDesc() const { return "Throw " + FormatNumber(max) + " obstacles"; }
 
-// Not measured during runs yet: a run leaves the mission as it was.
-void ThrowInGameMission::RunStart(TrackManager&) {}
-void ThrowInGameMission::Update(TrackManager&) {}
+void ThrowInGameMission::RunStart(TrackManager& manager) {
+    previousThrowed = 0;
+    m_Revives.Start(manager.continuedTimes);
+}
+
+void ThrowInGameMission::Update(TrackManager& manager) {
+    if (m_Revives.Resumed(manager.continuedTimes)) previousThrowed = 0;
+    progress += static_cast<float>(TakeRise(manager.obstacleThrowed, previousThrowed));
+}
 
 }  // namespace game

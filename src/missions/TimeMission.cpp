@@ -1,5 +1,7 @@
 #include "missions/TimeMission.h"
 
+#include "track/TrackManager.h"
+
 namespace game {
 
 void TimeMission::Created() {
@@ -9,8 +11,14 @@ void TimeMission::Created() {
 
 std::string TimeMission::GetMissionDesc() const { return "Roll for " + FormatNumber(max) + " seconds"; }
 
-// Not measured during runs yet: a run leaves the mission as it was.
-void TimeMission::RunStart(TrackManager&) {}
-void TimeMission::Update(TrackManager&) {}
+void TimeMission::RunStart(TrackManager& manager) {
+    previousTimeRunned = 0;
+    m_Revives.Start(manager.continuedTimes);
+}
+
+void TimeMission::Update(TrackManager& manager) {
+    if (m_Revives.Resumed(manager.continuedTimes)) previousTimeRunned = 0;
+    progress += TakeRise(manager.passedTime, previousTimeRunned);
+}
 
 }  // namespace game

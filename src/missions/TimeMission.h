@@ -2,6 +2,7 @@
 // Seconds of running, added up over runs.
 #include <array>
 
+#include "missions/CounterDelta.h"
 #include "profile/MissionBase.h"
 
 namespace game {
@@ -15,6 +16,10 @@ public:
     std::string GetMissionDesc() const override;
     void RunStart(TrackManager& manager) override;
     void Update(TrackManager& manager) override;
+
+private:
+    float previousTimeRunned = 0;
+    ReviveWatch m_Revives;
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "missions/ZoneChanged.h"
 
+#include "track/TrackManager.h"
+
 namespace game {
 
 void ZoneChanged::Created() {
@@ -11,8 +13,14 @@ std::string ZoneChanged::GetMissionDesc() const {
     return "Survive " + FormatNumber(max) + (max == 1.0f ? " zone" : " zones");
 }
 
-// Not measured during runs yet: a run leaves the mission as it was.
-void ZoneChanged::RunStart(TrackManager&) {}
-void ZoneChanged::Update(TrackManager&) {}
+void ZoneChanged::RunStart(TrackManager& manager) {
+    previousZoneAmount = 0;
+    m_Revives.Start(manager.continuedTimes);
+}
+
+void ZoneChanged::Update(TrackManager& manager) {
+    if (m_Revives.Resumed(manager.continuedTimes)) previousZoneAmount = 0;
+    progress += static_cast<float>(TakeRise(manager.zoneChangedTimes, previousZoneAmount));
+}
 
 }  // namespace game

@@ -59,6 +59,11 @@ public:
     virtual std::string GetMissionDesc() const = 0;
     virtual void RunStart(TrackManager& manager) = 0;
     virtual void Update(TrackManager& manager) = 0;
+    // The run controller has just ended a run (its run count has risen). Kinds that count what
+    // changes after a run's last Update (runs ended, the hit that ended it) count it now, so it is
+    // saved with the run; without this call the next run's first Update counts it instead, once
+    // either way. Safe to call when nothing changed.
+    virtual void RunEnded(TrackManager& manager) { (void)manager; }
 
     // Makes a fresh mission of a kind, or null for a value that is no kind.
     using Factory = std::shared_ptr<MissionBase> (*)(MissionType type);

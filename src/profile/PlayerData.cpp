@@ -347,6 +347,10 @@ void PlayerData::UpdateMissions(TrackManager& manager) {
     for (const auto& mission : missions) mission->Update(manager);
 }
 
+void PlayerData::EndRunMissions(TrackManager& manager) {
+    for (const auto& mission : missions) mission->RunEnded(manager);
+}
+
 bool PlayerData::AnyMissionComplete() const {
     return std::any_of(missions.begin(), missions.end(), [](const auto& m) { return m->isComplete(); });
 }

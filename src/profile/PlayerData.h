@@ -165,6 +165,9 @@ public:
     void RemoveMission(const MissionBase* mission);
     void StartRunMissions(TrackManager& manager);
     void UpdateMissions(TrackManager& manager);
+    // At a run's end, before it is saved, so the counts a run closes (runs played, mugs, revives)
+    // are in the file with the run.
+    void EndRunMissions(TrackManager& manager);
     bool AnyMissionComplete() const;
     void ClaimMission(const MissionBase* mission);
     void AwardMissions();

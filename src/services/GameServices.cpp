@@ -39,7 +39,14 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 25> k_Servic
     {"Upgrade50Times", "Upgrade50Times"},
     {"Leaderboard", "Leaderboard"},
 }};
+std::vector<std::string>& RunUnlocks() {
+    static std::vector<std::string> unlocks;
+    return unlocks;
+}
 }  // namespace
+
+const std::vector<std::string>& GameServices::unlockedThisRun() { return RunUnlocks(); }
+void GameServices::ClearUnlockedThisRun() { RunUnlocks().clear(); }
 
 std::string_view GameServices::ServiceId(std::string_view internalName) {
     for (const auto& [name, id] : k_ServiceIds)
@@ -59,7 +66,9 @@ void GameServices::Awake() {
 
 void GameServices::UnlockOnce(std::string_view internalName) {
     const std::string_view id = ServiceId(internalName);
-    if (!platform::GamesService::IsUnlocked(id)) platform::GamesService::Unlock(id);
+    if (platform::GamesService::IsUnlocked(id)) return;
+    platform::GamesService::Unlock(id);
+    RunUnlocks().emplace_back(internalName);
 }
 
 void GameServices::Award10000Sprinkles() { UnlockOnce("Gather10000Sprinkles"); }

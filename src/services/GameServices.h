@@ -3,7 +3,9 @@
 // already unlocked is left alone) and submits run scores. It lives for the whole application; a
 // copy that a later scene brings along removes itself.
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Component.h"
 #include "profile/MissionAchievementReporter.h"
@@ -44,6 +46,14 @@ public:
     // The games service's identifier for an achievement or leaderboard known to the game by its
     // internal name ("Complete30Missions", "Leaderboard").
     static std::string_view ServiceId(std::string_view internalName);
+
+    // The achievements newly unlocked through the reporter since the last ClearUnlockedThisRun(),
+    // by internal name, in the order they were unlocked; one that was already unlocked is not
+    // listed again. A caller that reports per run (autoplay) clears it when a run begins and reads
+    // it when the run is over. Kept outside the instance, so a reporter replaced by a scene load
+    // loses nothing.
+    static const std::vector<std::string>& unlockedThisRun();
+    static void ClearUnlockedThisRun();
 
 protected:
     void Awake() override;

@@ -221,6 +221,7 @@ platform::Routine TrackManager::Begin() {
             co_return;
         }
         firstObstacle = true;
+        m_RefusedSegments.clear();
         if (const platform::Camera* camera = platform::Camera::main())
             m_CameraOriginalPos = camera->transform().position();
         SeedRun();
@@ -496,6 +497,7 @@ void TrackManager::ReleaseTrack() {
 
 void TrackManager::End() {
     playedTimes += 1;
+    if (PlayerData* profile = PlayerData::instance()) profile->EndRunMissions(*this);
     ReleaseTrack();
 
     CharacterInputController* controller = characterController.get();

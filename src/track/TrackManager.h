@@ -284,6 +284,8 @@ private:
 
     // Segment instantiations still on their way, released by End so none is left off screen.
     std::vector<platform::AsyncOperation> m_PendingSegmentLoads;
+    // Segment templates this run found unusable, each warned about once.
+    std::vector<std::string> m_RefusedSegments;
 
     static inline platform::Ref<TrackManager> s_Instance;
     platform::Random m_Random;

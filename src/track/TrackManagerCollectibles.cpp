@@ -44,6 +44,9 @@ constexpr std::uint32_t k_CollectibleBlockerMask = 1u << 9;
 constexpr float k_LaneTestRadius = 0.4f;
 constexpr int k_LaneCount = 3;
 
+// Far beyond any tuning (a segment of 40 units holds 15 slots at the default spacing).
+constexpr float k_MaxSlotsPerSegment = 1000;
+
 constexpr int k_PowerupCount = 4;
 // What a slot holds, in the order the rolls are tried.
 enum Choice : int { Magnet, Multiplier, Invincibility, ExtraLife, PremiumCandy, PremiumStar, Sprinkle };
@@ -197,6 +200,14 @@ platform::Routine TrackManager::SpawnCoinAndPowerup(platform::Ref<TrackSegment> 
         Log::Error(Log::Format("The collectible spacing {0} is not a positive number; "
                                "the segment gets no collectibles.",
                                increment));
+        co_return;
+    }
+    // A spacing this fine next to the segment's length would fill one frame with thousands of
+    // sprinkles, or stall the running distance once the step falls below its float precision.
+    if (segment->worldLength() / increment > k_MaxSlotsPerSegment) {
+        Log::Error(Log::Format("The collectible spacing {0} is too fine for a segment {1} long; "
+                               "the segment gets no collectibles.",
+                               increment, segment->worldLength()));
         co_return;
     }
     float currentWorldPos = 0;

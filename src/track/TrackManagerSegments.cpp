@@ -104,8 +104,12 @@ platform::Routine TrackManager::SpawnNewSegment() {
     TrackSegment* segment = object ? object->GetComponent<TrackSegment>() : nullptr;
     const char* fault = segment ? SegmentFault(*segment) : nullptr;
     if (!segment || fault) {
-        if (!segment) Log::Warning(Log::Format("Unable to load segment {0}.", ref.key));
-        else Log::Warning(Log::Format("Segment {0} {1}; it is left out of the track.", ref.key, fault));
+        // Drawn again and again while the run lasts: said once per run, not at every draw.
+        if (std::find(m_RefusedSegments.begin(), m_RefusedSegments.end(), ref.key) == m_RefusedSegments.end()) {
+            m_RefusedSegments.push_back(ref.key);
+            if (!segment) Log::Warning(Log::Format("Unable to load segment {0}.", ref.key));
+            else Log::Warning(Log::Format("Segment {0} {1}; it is left out of the track.", ref.key, fault));
+        }
         if (object) platform::Assets::ReleaseInstance(object);
         // The request gives its place in the window back: counted for good, every failure would
         // shrink the track ahead until none was left. Never in the frame that asked, whose request

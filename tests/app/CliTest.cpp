@@ -496,3 +496,37 @@ TEST_F(CliFixture, AutoplayWithoutJsonPrintsATable) {
     EXPECT_NE(row.find("alive at the cap"), std::string::npos) << row;
     EXPECT_EQ(summary.rfind("1 run: median distance ", 0), 0u) << summary;
 }
+
+TEST_F(CliFixture, TwentyAverageRunsEachDieAndTheProfileKeepsWhatTheyRolledAndPickedUp) {
+    TempDir data, fresh;
+    // No cap worth the name: at average skill the bot errs and every run ends in a death.
+    const Outcome ran = Run({"autoplay", "--runs", "20", "--json", "--data-dir", data.path.string()});
+    ASSERT_EQ(ran.exitCode, 0) << ran.err;
+    const AutoplayOutput played = ParseAutoplay(ran.out);
+    ASSERT_EQ(played.runs.size(), 20u) << ran.out;
+
+    float longest = 0, total = 0;
+    int sprinkles = 0, candies = 0, stars = 0;
+    for (const json& run : played.runs) {
+        SCOPED_TRACE(run.dump());
+        EXPECT_GT(run["distance"].get<double>(), 0);
+        EXPECT_TRUE(run["death"].is_string()) << "a run alive at the cap";
+        longest = std::max(longest, run["distance"].get<float>());
+        total += run["distance"].get<float>();
+        sprinkles += run["coins"].get<int>();
+        candies += run["premiumCandy"].get<int>();
+        stars += run["premiumStar"].get<int>();
+    }
+    EXPECT_EQ(played.summary["runs"], 20);
+
+    const json before = json::parse(Run({"save", "show", "--data-dir", fresh.path.string()}).out);
+    const Outcome shown = Run({"save", "show", "--data-dir", data.path.string()});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    const json after = json::parse(shown.out);
+    EXPECT_EQ(after["coins"].get<int>() - before["coins"].get<int>(), sprinkles);
+    EXPECT_EQ(after["premiumCandy"].get<int>() - before["premiumCandy"].get<int>(), candies);
+    EXPECT_EQ(after["premiumStar"].get<int>() - before["premiumStar"].get<int>(), stars);
+    EXPECT_FLOAT_EQ(after["maxSingleDistanceRolled"].get<float>(), longest);
+    // The profile adds in single floats, run by run, as this sum does.
+    EXPECT_NEAR(after["maxTotalDistanceRolled"].get<float>(), total, 1e-4f * total);
+}

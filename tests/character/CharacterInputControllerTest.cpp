@@ -458,7 +458,15 @@ TEST_F(ControllerTest, CharacterModifiersAndInitPrepareTheRun) {
     controller->ChangeLane(1);
     backend.Step(*scene, 5);
     controller->transform().SetPosition({4, 5, 6});
+    // The last run ended mid-slide (and a jump before it left its flag): the next run starts on
+    // its feet.
+    controller->Jump();
+    controller->Slide();
     controller->Init();
+    EXPECT_FALSE(controller->isJumping());
+    EXPECT_FALSE(controller->isSliding());
+    EXPECT_FALSE(animator->GetBool("Sliding"));
+    EXPECT_FLOAT_EQ(box->size.y, kStanding);
     EXPECT_EQ(controller->transform().position(), Vector3(0, 0, 2));
     EXPECT_EQ(controller->m_CurrentLane, 1);
     EXPECT_EQ(BodyPosition(), Vector3(0, 0, 0));

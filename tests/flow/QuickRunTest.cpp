@@ -2,6 +2,9 @@
 // run two seconds later with the statistics saved, and the next run starts seeded one on.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +18,7 @@
 #include "character/CharacterInputController.h"
 #include "flow/GameTypes.h"
 #include "flow/QuickRun.h"
+#include "platform/Files.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
@@ -191,4 +195,56 @@ TEST_F(QuickRunFixture, ACharacterThatCantBeLoadedStopsThePlayInsteadOfLoopingFo
     EXPECT_TRUE(results.empty());
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "Unable to load character Nobody."));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "The run could not start; no more runs are played."));
+}
+
+TEST_F(QuickRunFixture, TheEquippedPowerupIsTakenFromTheStockAtEachRunStartAndAnUnusedOneComesBack) {
+    using game::ConsumableType;
+    PlayerData::Create();
+    PlayerData::instance()->consumables[ConsumableType::COIN_MAG] = 1;
+    Open(3, 5);
+    quick->powerupToUse = static_cast<int>(ConsumableType::COIN_MAG);
+    const auto stock = [] {
+        const auto& c = PlayerData::instance()->consumables;
+        const auto it = c.find(ConsumableType::COIN_MAG);
+        return it == c.end() ? 0 : it->second;
+    };
+    // What the save file says, read without touching the profile in use.
+    const auto savedStock = [] {
+        std::ifstream file(Files::DataDir() / PlayerData::k_SaveFileName, std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        PlayerData saved;
+        EXPECT_TRUE(PlayerData::ReadFromBytes(bytes, saved).ok());
+        const auto it = saved.consumables.find(ConsumableType::COIN_MAG);
+        return it == saved.consumables.end() ? 0 : it->second;
+    };
+
+    // Run 1: the reserve is an inactive copy of the catalogue's magnet, paid for from the stock.
+    ASSERT_TRUE(StepUntil([&] { return tm->isMoving(); }, 400));
+    game::Consumable* reserve = controller->inventory.get();
+    ASSERT_NE(reserve, nullptr);
+    EXPECT_EQ(reserve->GetConsumableType(), ConsumableType::COIN_MAG);
+    EXPECT_FALSE(reserve->gameObject().activeSelf());
+    EXPECT_EQ(stock(), 0);
+    EXPECT_EQ(savedStock(), 0);
+    // Never used: the run's end gives it back.
+    ASSERT_TRUE(StepUntil([&] { return results.size() == 1; }, 400));
+    EXPECT_EQ(controller->inventory.get(), nullptr);
+    EXPECT_EQ(stock(), 1);
+
+    // Run 2: taken again, and this time used; nothing comes back.
+    ASSERT_TRUE(StepUntil([&] { return tm->isMoving(); }, 400));
+    ASSERT_NE(controller->inventory.get(), nullptr);
+    EXPECT_EQ(stock(), 0);
+    controller->UseInventory();
+    EXPECT_EQ(controller->inventory.get(), nullptr);
+    ASSERT_EQ(controller->consumables().size(), 1u);
+    ASSERT_TRUE(StepUntil([&] { return results.size() == 2; }, 400));
+    EXPECT_EQ(stock(), 0);
+    EXPECT_GE(results[1].powerups, 1);
+
+    // Run 3: the stock has run out, so the power-up is unequipped and the run starts without one.
+    ASSERT_TRUE(StepUntil([&] { return tm->isMoving(); }, 400));
+    EXPECT_EQ(controller->inventory.get(), nullptr);
+    EXPECT_EQ(quick->powerupToUse, 0);
+    EXPECT_EQ(savedStock(), 0);
 }

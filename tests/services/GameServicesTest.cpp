@@ -142,3 +142,18 @@ TEST_F(GameServicesLocalStore, ADamagedFileIsSetAsideAndTheServiceStartsEmpty) {
         EXPECT_TRUE(GamesService::IsUnlocked("Upgrade10Times"));
     }
 }
+
+TEST_F(GameServicesReporter, TheRunsListNamesEachNewUnlockOnceUntilCleared) {
+    GameServices* reporter = MakeReporter();
+    GameServices::ClearUnlockedThisRun();
+    platform::GamesService::Unlock("Score2000Points");  // earned in an earlier session
+    reporter->Award2000Score();
+    reporter->Award10000Score();
+    reporter->Award10000Score();
+    reporter->Award30Missions();
+    EXPECT_EQ(GameServices::unlockedThisRun(), (std::vector<std::string>{"Score10000Points", "Complete30Missions"}));
+
+    GameServices::ClearUnlockedThisRun();
+    reporter->Award10000Score();
+    EXPECT_TRUE(GameServices::unlockedThisRun().empty());
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -846,6 +847,59 @@ TEST_F(TrackManagerTest, SegmentsThatCannotCarryTheDonutAreLeftOutAndTheTrackFil
     EXPECT_EQ(catalogue->RefCount("OnePoint") + catalogue->RefCount("Flat") + catalogue->RefCount("NotASegment"), 0);
     EXPECT_LE(tm->_spawnedSegments, 8);
     EXPECT_TRUE(tm->isMoving());
+}
+
+TEST_F(TrackManagerTest, BadSlotContentAndSpacingLeaveSlotsEmptyAndTheRunGoesOn) {
+    struct Case {
+        const char* name;
+        const char* theme;
+        float radiation;        // percent of filled obstacle slots that turn radioactive
+        float spawnsDistance;   // the preset's collectible spacing percentage
+        const char* errorLine;  // what the log says, or null when the Part wants silence
+    };
+    const Case cases[] = {
+        // A slot whose template fails to load, or is no obstacle, stays empty without a word.
+        {"slot templates that are broken or no obstacle", "BrokenSlots", 0, 100, nullptr},
+        {"radiation with a broken radioactive blob", "BrokenSlots", 100, 100, nullptr},
+        {"a spacing of nothing", "Kitchen", 0, 0,
+         "The collectible spacing inf is not a positive number; the segment gets no collectibles."},
+        // Without the limit this spacing would stop adding up and hang the frame.
+        {"a spacing finer than a float can step", "Kitchen", 0, 1e12f,
+         "The collectible spacing 2e-10 is too fine for a segment 10 long; the segment gets no collectibles."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseTheme(c.theme);
+        tm->obstacleSpawnMultiplier = c.radiation;
+        preset().difficultySpawnsDistance = c.spawnsDistance;
+        RecordingObstacle::spawned.clear();
+        LogCapture log;
+        ASSERT_TRUE(BeginAndMove());
+        Frames(90);
+        EXPECT_TRUE(tm->isMoving());
+        EXPECT_GT(tm->worldDistance(), 0);
+        EXPECT_GE(tm->segments().size(), 7u);
+        if (std::string(c.theme) == "BrokenSlots") {
+            const auto broken = std::count_if(tm->segments().begin(), tm->segments().end(),
+                                              [this](const auto& seg) { return KeyOf(seg.get()) == "BrokenSlots"; });
+            EXPECT_GT(broken, 0) << "the bad segment is on the track";
+        }
+        for (const auto& rec : RecordingObstacle::spawned) {
+            ASSERT_TRUE(rec.segment);
+            EXPECT_NE(KeyOf(rec.segment.get()), "BrokenSlots") << "its slots have nothing that can fill them";
+            if (c.radiation > 0) {
+                EXPECT_NE(rec.kind, 1) << "every filled obstacle slot turned radioactive";
+            }
+        }
+        if (c.errorLine) {
+            EXPECT_TRUE(log.Contains(LogLevel::Error, c.errorLine));
+        } else {
+            EXPECT_EQ(log.CountContaining("obstacle"), 0u);
+        }
+        tm->StopMove();
+        tm->End();
+        Frames(1);
+    }
 }
 
 TEST_F(TrackManagerTest, ADifficultyOutsideTheTableIsReportedAndLeavesTheFactors) {

@@ -37,8 +37,15 @@ void SendTransaction(std::string_view name, AcquisitionType type, std::string_vi
     Analytics::Send(name, std::move(p));
 }
 
-void SendAd(std::string_view name, bool rewarded, std::string_view network, std::string_view placement) {
-    Analytics::Send(name, {{"rewarded", rewarded}, {"network", std::string(network)}, {"placement_id", std::string(placement)}});
+void SendAd(std::string_view name, bool rewarded, std::string_view network, std::string_view placement,
+            std::vector<AnalyticsParam> data) {
+    std::vector<AnalyticsParam> p;
+    p.reserve(3 + data.size());
+    p.emplace_back("rewarded", rewarded);
+    p.emplace_back("network", std::string(network));
+    p.emplace_back("placement_id", std::string(placement));
+    for (auto& d : data) p.push_back(std::move(d));
+    Analytics::Send(name, std::move(p));
 }
 }  // namespace
 
@@ -106,10 +113,18 @@ void Analytics::ItemSpent(AcquisitionType type, std::string_view context, float 
 }
 
 void Analytics::StoreOpened(std::string_view storeType) { Send("store_opened", {{"store_type", std::string(storeType)}}); }
-void Analytics::AdOffer(bool r, std::string_view n, std::string_view p) { SendAd("ad_offer", r, n, p); }
-void Analytics::AdStart(bool r, std::string_view n, std::string_view p) { SendAd("ad_start", r, n, p); }
-void Analytics::AdComplete(bool r, std::string_view n, std::string_view p) { SendAd("ad_complete", r, n, p); }
-void Analytics::AdSkip(bool r, std::string_view n, std::string_view p) { SendAd("ad_skip", r, n, p); }
+void Analytics::AdOffer(bool r, std::string_view n, std::string_view p, std::vector<AnalyticsParam> d) {
+    SendAd("ad_offer", r, n, p, std::move(d));
+}
+void Analytics::AdStart(bool r, std::string_view n, std::string_view p, std::vector<AnalyticsParam> d) {
+    SendAd("ad_start", r, n, p, std::move(d));
+}
+void Analytics::AdComplete(bool r, std::string_view n, std::string_view p, std::vector<AnalyticsParam> d) {
+    SendAd("ad_complete", r, n, p, std::move(d));
+}
+void Analytics::AdSkip(bool r, std::string_view n, std::string_view p, std::vector<AnalyticsParam> d) {
+    SendAd("ad_skip", r, n, p, std::move(d));
+}
 void Analytics::LevelUp(int newLevel) { Send("level_up", {{"new_level_index", newLevel}}); }
 void Analytics::FirstInteraction(std::string_view actionId) {
     Send("first_interaction", {{"action_id", std::string(actionId)}});

@@ -51,10 +51,15 @@ public:
                           float balance, std::string_view itemType, std::string_view level,
                           std::string_view transactionId = {});
     static void StoreOpened(std::string_view storeType);
-    static void AdOffer(bool rewarded, std::string_view network, std::string_view placementId);
-    static void AdStart(bool rewarded, std::string_view network, std::string_view placementId);
-    static void AdComplete(bool rewarded, std::string_view network, std::string_view placementId);
-    static void AdSkip(bool rewarded, std::string_view network, std::string_view placementId);
+    // The advert events: "rewarded", "network", "placement_id", then the optional data.
+    static void AdOffer(bool rewarded, std::string_view network, std::string_view placementId,
+                        std::vector<AnalyticsParam> data = {});
+    static void AdStart(bool rewarded, std::string_view network, std::string_view placementId,
+                        std::vector<AnalyticsParam> data = {});
+    static void AdComplete(bool rewarded, std::string_view network, std::string_view placementId,
+                           std::vector<AnalyticsParam> data = {});
+    static void AdSkip(bool rewarded, std::string_view network, std::string_view placementId,
+                       std::vector<AnalyticsParam> data = {});
     static void LevelUp(int newLevel);
     static void FirstInteraction(std::string_view actionId = {});
     static void Custom(std::string_view name, std::vector<AnalyticsParam> params) { Send(name, std::move(params)); }

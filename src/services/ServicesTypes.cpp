@@ -1,0 +1,25 @@
+#include "services/ServicesTypes.h"
+
+#include "platform/content/Reflection.h"
+#include "services/ADSupport.h"
+#include "services/AdPopup.h"
+#include "services/GameServices.h"
+
+namespace game {
+
+using platform::TypeRegistry;
+
+void RegisterServicesTypes() {
+    TypeRegistry::Register<GameServices>("GameServices");
+    // The shared draw `f` is made when the component is created, never read from content.
+    TypeRegistry::Register<ADSupport>("ADSupport")
+        .Field("unitAdPercentage", &ADSupport::unitAdPercentage)
+        .Field("oneNetworkSession", &ADSupport::oneNetworkSession)
+        .Field("testADMode", &ADSupport::testADMode);
+    // The game id and the ad unit id are build settings (AdSettings.h), not content.
+    TypeRegistry::Register<AdPopup>("AdPopup")
+        .Field("placementId", &AdPopup::placementId)
+        .Field("testMode", &AdPopup::testMode);
+}
+
+}  // namespace game
