@@ -261,32 +261,7 @@ std::vector<ContentError> CheckGameContent(const fs::path& dir) {
 }
 
 int PrintContentCheck(const fs::path& dir, std::ostream& out) {
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) {
-        out << "content check: no content folder at " << dir.string() << "\n";
-        return 2;
-    }
-    platform::ContentCheckReport r = platform::Content::Check(dir);
-    const std::vector<ContentError> game = CheckGameContent(dir);
-    r.errors.insert(r.errors.end(), game.begin(), game.end());
-
-    // As the engine's own report prints it, with the game's rules among the errors.
-    out << "content: " << dir.string() << "\n";
-    out << "assets: " << r.assetsLoaded << " of " << r.assets << " loaded\n";
-    out << "scenes: " << r.scenesLoaded << " of " << r.scenes << " loaded\n";
-    out << "asset types:\n";
-    for (const auto& [k, n] : r.perAssetType) out << "  " << k << ": " << n << "\n";
-    out << "labels:\n";
-    for (const auto& [k, n] : r.perLabel) out << "  " << k << ": " << n << "\n";
-    out << "components:\n";
-    for (const auto& [k, n] : r.perComponentType) out << "  " << k << ": " << n << "\n";
-    if (r.errors.empty()) {
-        out << "no errors\n";
-        return 0;
-    }
-    out << "errors: " << r.errors.size() << "\n";
-    for (const auto& e : r.errors) out << "  " << e.ToString() << "\n";
-    return 1;
+    return platform::Content::PrintCheck(dir, out, CheckGameContent);
 }
 
 }  // namespace crumblewick

@@ -5,6 +5,7 @@
 #include "character/CharacterTypes.h"
 #include "character/ThemeDatabase.h"
 #include "flow/FlowTypes.h"
+#include "meta/MetaTypes.h"
 #include "missions/MissionFactory.h"
 #include "obstacles/ObstacleTypes.h"
 #include "platform/Routine.h"
@@ -41,6 +42,7 @@ void RegisterGameTypes() {
     RegisterObstacleTypes();
     RegisterPowerupTypes();
     RegisterFlowTypes();
+    RegisterMetaTypes();
     RegisterServicesTypes();
 }
 

@@ -283,7 +283,9 @@ TEST_F(CliFixture, WithoutASubcommandTheGameRunsHeadlessAndReportsTheQuit) {
         while (std::getline(analytics, line)) last = line;
         const json quit = json::parse(last);
         EXPECT_EQ(quit["event"], "user_end_session");
-        EXPECT_EQ(quit["params"]["force_exit"], false);
+        // Twelve frames in, the game scene has gone straight into its first run: leaving now
+        // leaves a run.
+        EXPECT_EQ(quit["params"]["force_exit"], true);
         // Wall seconds the game ran, not the 0.4 s its twelve fixed steps stand for.
         const double timer = quit["params"]["timer"].get<double>();
         EXPECT_GT(timer, 0);

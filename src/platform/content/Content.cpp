@@ -316,13 +316,17 @@ ContentCheckReport Content::Check(const fs::path& dir) {
     return report;
 }
 
-int Content::PrintCheck(const fs::path& dir, std::ostream& out) {
+int Content::PrintCheck(const fs::path& dir, std::ostream& out, const ExtraContentRules& extraRules) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
         out << "content check: no content folder at " << dir.string() << "\n";
         return 2;
     }
-    const ContentCheckReport r = Check(dir);
+    ContentCheckReport r = Check(dir);
+    if (extraRules) {
+        std::vector<ContentError> extra = extraRules(dir);
+        r.errors.insert(r.errors.end(), extra.begin(), extra.end());
+    }
     out << "content: " << dir.string() << "\n";
     out << "assets: " << r.assetsLoaded << " of " << r.assets << " loaded\n";
     out << "scenes: " << r.scenesLoaded << " of " << r.scenes << " loaded\n";

@@ -11,6 +11,7 @@
 // Scenes are templates of several root objects under content/scenes/<name>.json.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -99,8 +100,12 @@ public:
     // Loads every asset and scene of a content folder and reports what it found. Registers
     // the engine's types first; the game's must be registered by the caller.
     static ContentCheckReport Check(const std::filesystem::path& dir);
+    // Rules the engine cannot know (what a game's assets must hold), run after the engine's own
+    // check; their errors join the report's.
+    using ExtraContentRules = std::function<std::vector<ContentError>(const std::filesystem::path& dir)>;
     // Prints the report; returns the process exit code (0 clean, 1 content errors, 2 no folder).
-    static int PrintCheck(const std::filesystem::path& dir, std::ostream& out);
+    static int PrintCheck(const std::filesystem::path& dir, std::ostream& out,
+                          const ExtraContentRules& extraRules = {});
 };
 
 }  // namespace platform

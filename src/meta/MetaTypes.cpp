@@ -1,0 +1,106 @@
+#include "meta/MetaTypes.h"
+
+#include "flow/AState.h"
+#include "flow/GameOverState.h"
+#include "meta/GameOverPreview.h"
+#include "meta/HighscoreUI.h"
+#include "meta/Leaderboard.h"
+#include "missions/AdsForMission.h"
+#include "missions/MissionEntry.h"
+#include "missions/MissionUI.h"
+#include "platform/content/Reflection.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/LayoutElement.h"
+#include "platform/ui/Text.h"
+#include "services/GameServices.h"
+#include "track/TrackManager.h"
+
+namespace game {
+
+using platform::TypeRegistry;
+
+void RegisterMetaTypes() {
+    TypeRegistry::Register<HighscoreUI>("HighscoreUI")
+        .Field("number", &HighscoreUI::number)
+        .Field("playerName", &HighscoreUI::playerName)
+        .Field("inputName", &HighscoreUI::inputName)
+        .Field("score", &HighscoreUI::score);
+
+    TypeRegistry::Register<Leaderboard>("Leaderboard")
+        .Field("entriesRoot", &Leaderboard::entriesRoot)
+        .Field("entriesCount", &Leaderboard::entriesCount)
+        .Field("playerEntry", &Leaderboard::playerEntry)
+        .Field("displayPlayer", &Leaderboard::displayPlayer)
+        .Field("forcePlayerDisplay", &Leaderboard::forcePlayerDisplay)
+        .Field("first", &Leaderboard::first)
+        .Field("second", &Leaderboard::second)
+        .Field("third", &Leaderboard::third)
+        .Field("others", &Leaderboard::others)
+        .Handler("Open", &Leaderboard::Open)
+        .Handler("Close", &Leaderboard::Close);
+
+    TypeRegistry::Register<MissionUI>("MissionUI")
+        .Field("missionPlace", &MissionUI::missionPlace)
+        .Field("missionEntryPrefab", &MissionUI::missionEntryPrefab)
+        .Field("addMissionButtonPrefab", &MissionUI::addMissionButtonPrefab)
+        .Field("maxMissions", &MissionUI::maxMissions)
+        .Handler("CallOpen", &MissionUI::CallOpen)
+        .Handler("Close", &MissionUI::Close);
+
+    TypeRegistry::Register<MissionEntry>("MissionEntry")
+        .Field("descText", &MissionEntry::descText)
+        .Field("rewardText", &MissionEntry::rewardText)
+        .Field("progressText", &MissionEntry::progressText)
+        .Field("claimButton", &MissionEntry::claimButton)
+        .Field("switchAdButton", &MissionEntry::switchAdButton)
+        .Field("background", &MissionEntry::background)
+        .Field("rewardImages", &MissionEntry::rewardImages)
+        .Field("notCompletedColor", &MissionEntry::notCompletedColor)
+        .Field("completedColor", &MissionEntry::completedColor)
+        .Field("completedMinHeight", &MissionEntry::completedMinHeight)
+        .Field("layoutElement", &MissionEntry::layoutElement)
+        .Field("adsPlacementId", &MissionEntry::adsPlacementId);
+
+    TypeRegistry::Register<AdsForMission>("AdsForMission")
+        .Field("adsButton", &AdsForMission::adsButton)
+        .Field("newMissionText", &AdsForMission::newMissionText)
+        .Field("adsPlacementId", &AdsForMission::adsPlacementId)
+        .Field("maxMissions", &AdsForMission::maxMissions);
+
+    TypeRegistry::Register<GameOverState>("GameOverState")
+        .Base<AState>()
+        .Field("trackManager", &GameOverState::trackManager)
+        .Field("canvas", &GameOverState::canvas)
+        .Field("missionPopup", &GameOverState::missionPopup)
+        .Field("miniLeaderboard", &GameOverState::miniLeaderboard)
+        .Field("fullLeaderboard", &GameOverState::fullLeaderboard)
+        .Field("instanceCOS", &GameOverState::instanceCOS)
+        .Field("EndCoinText", &GameOverState::EndCoinText)
+        .Field("EndPremiumText", &GameOverState::EndPremiumText)
+        .Field("EndPremium2Text", &GameOverState::EndPremium2Text)
+        .Field("EndScoreText", &GameOverState::EndScoreText)
+        .Field("adsButton", &GameOverState::adsButton)
+        .Field("doubledText", &GameOverState::doubledText)
+        .Field("adsPlacementId", &GameOverState::adsPlacementId)
+        .Handler("OpenLeaderboard", &GameOverState::OpenLeaderboard)
+        .Handler("GoToStore", &GameOverState::GoToStore)
+        .Handler("GoToFryer", &GameOverState::GoToFryer)
+        .Handler("GoToLoadout", &GameOverState::GoToLoadout)
+        .Handler("RunAgain", &GameOverState::RunAgain)
+        .Handler("ShowAd", &GameOverState::ShowAd)
+        .Handler("OpenMissions", &GameOverState::OpenMissions);
+
+    TypeRegistry::Register<GameOverPreview>("GameOverPreview")
+        .Field("trackManager", &GameOverPreview::trackManager)
+        .Field("score", &GameOverPreview::score)
+        .Field("coins", &GameOverPreview::coins)
+        .Field("premiumCandy", &GameOverPreview::premiumCandy)
+        .Field("premiumStar", &GameOverPreview::premiumStar)
+        .Field("highscoreNames", &GameOverPreview::highscoreNames)
+        .Field("highscoreScores", &GameOverPreview::highscoreScores)
+        .Field("completeFirstMission", &GameOverPreview::completeFirstMission);
+}
+
+}  // namespace game
