@@ -54,7 +54,8 @@ protected:
     void Update() override {
         ++m_Updates;
         m_Phase += platform::Time::deltaTime();
-        transform().localPosition.y = 0.25f * std::sin(m_Phase * 3.0f);
+        const platform::Vector3 p = transform().localPosition();
+        transform().SetLocalPosition({p.x, 0.25f * std::sin(m_Phase * 3.0f), p.z});
     }
 
 private:
@@ -107,6 +108,8 @@ void BM_ShowcaseFrame(benchmark::State& state) {
             state.SkipWithError(error.c_str());
             return;
         }
+        // The frame as a renderer would receive it: the whole draw list.
+        platform::RenderSystem::For(*scene).recordHeadless = true;
         backend.Step(*scene, 10);
 
         for (auto _ : state) backend.Step(*scene);

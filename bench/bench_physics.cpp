@@ -40,7 +40,8 @@ public:
 protected:
     void Update() override {
         m_Phase += Time::deltaTime();
-        transform().localPosition.x = 2.0f * std::sin(m_Phase * 2.0f);
+        const Vector3 p = transform().localPosition();
+        transform().SetLocalPosition({2.0f * std::sin(m_Phase * 2.0f), p.y, p.z});
     }
 
 private:
@@ -66,33 +67,33 @@ void BuildTrack(Scene& scene) {
     std::array<GameObject*, kSegments> segments{};
     for (int s = 0; s < kSegments; ++s) {
         segments[static_cast<std::size_t>(s)] = scene.CreateObject("Segment" + std::to_string(s));
-        segments[static_cast<std::size_t>(s)]->transform().localPosition = {0, 0, 30.0f * static_cast<float>(s)};
+        segments[static_cast<std::size_t>(s)]->transform().SetLocalPosition({0, 0, 30.0f * static_cast<float>(s)});
     }
     for (int i = 0; i < statics; ++i) {
         Transform& parent = segments[static_cast<std::size_t>(i % kSegments)]->transform();
         GameObject* o = scene.CreateObject("Static", &parent);
         const float lane = static_cast<float>(i % 3 - 1);
-        o->transform().localPosition = {lane, 0.5f * static_cast<float>(i % 2), static_cast<float>((i * 7) % 30)};
+        o->transform().SetLocalPosition({lane, 0.5f * static_cast<float>(i % 2), static_cast<float>((i * 7) % 30)});
         switch (i % 4) {
             case 0:
                 o->layer = LayerMask::kCollectable;
-                o->AddComponent<SphereCollider>()->isTrigger = true;
+                o->AddComponent<SphereCollider>()->SetIsTrigger(true);
                 break;
             case 1:
                 o->layer = LayerMask::kObstacle;
-                o->AddComponent<BoxCollider>()->isTrigger = true;
+                o->AddComponent<BoxCollider>()->SetIsTrigger(true);
                 break;
-            case 2: o->AddComponent<BoxCollider>()->size = {0.8f, 0.2f, 0.8f}; break;
+            case 2: o->AddComponent<BoxCollider>()->SetSize({0.8f, 0.2f, 0.8f}); break;
             default:
                 o->layer = LayerMask::kPowerup;
-                o->AddComponent<SphereCollider>()->radius = 0.3f;
+                o->AddComponent<SphereCollider>()->SetRadius(0.3f);
                 break;
         }
     }
     for (int i = 0; i < kMovers; ++i) {
         GameObject* o = scene.CreateObject("Mover");
-        o->transform().localPosition = {0, 0.5f, 3.0f * static_cast<float>(i)};
-        o->AddComponent<BoxCollider>()->isTrigger = true;
+        o->transform().SetLocalPosition({0, 0.5f, 3.0f * static_cast<float>(i)});
+        o->AddComponent<BoxCollider>()->SetIsTrigger(true);
         o->AddComponent<Rigidbody>()->isKinematic = true;
         o->AddComponent<Sweeper>(0.1f * static_cast<float>(i));
     }

@@ -1,10 +1,11 @@
 // One moving frame of a normal run, headless: the shipped run scene with eight segments ahead,
 // obstacles, sprinkles and power-ups, physics, missions, and the perfect bot steering. Also
-// counts the heap allocations of the frames that spawn no segment (the budget is none).
+// counts the heap allocations of the frames that load, create and record nothing (the budget is none).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -24,6 +25,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/content/Content.h"
+#include "platform/services/Analytics.h"
 #include "platform/services/Application.h"
 #include "support/AllocationCounter.h"
 #include "track/TrackManager.h"
@@ -85,16 +87,31 @@ void BM_RunFrame(benchmark::State& state) {
         // the steady ones the budget is about.
         std::vector<double> frameMicros;
         frameMicros.reserve(static_cast<std::size_t>(state.max_iterations));
+        // Frames that write a log or analytics line are events, not steady frames.
+        const platform::LogCapture log;
+        bool quietLastFrame = Quiet(*tm, scene);
+        bool createdLastFrame = false;
         for (auto _ : state) {
-            const bool quietBefore = Quiet(*tm, scene);
+            // A finished instantiation hands its copy over on the frame after: that one belongs to
+            // the loading too, as does the frame after one that made objects.
+            const bool quietBefore = quietLastFrame && Quiet(*tm, scene) && !createdLastFrame;
             const std::size_t segmentsBefore = tm->segments().size();
+            const std::uint64_t createdBefore = scene.createdCount();
+            const std::size_t linesBefore = log.lines().size();
+            const std::size_t eventsBefore = platform::Analytics::events().size();
             const auto start = std::chrono::steady_clock::now();
             testsupport::AllocationCounter::Start();
             scene.Tick(platform::HeadlessBackend::kDefaultFrameTime);
             const long allocations = testsupport::AllocationCounter::Stop();
             frameMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-            // A frame that passed a segment asks for the next one: that frame may allocate.
-            if (quietBefore && tm->segments().size() == segmentsBefore && Quiet(*tm, scene)) {
+            // A frame that passed a segment asks for the next one, and one that makes objects (a
+            // new cloud, a segment's obstacles arriving) must find room for them: those may allocate.
+            quietLastFrame = Quiet(*tm, scene);
+            createdLastFrame = scene.createdCount() != createdBefore;
+            const bool recorded =
+                log.lines().size() != linesBefore || platform::Analytics::events().size() != eventsBefore;
+            if (quietBefore && tm->segments().size() == segmentsBefore && quietLastFrame && !createdLastFrame &&
+                !recorded) {
                 ++quietFrames;
                 quietAllocations += allocations;
             }

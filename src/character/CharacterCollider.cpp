@@ -136,12 +136,12 @@ void CharacterCollider::Slide(bool sliding) {
     platform::BoxCollider* box = collider();
     if (!box) return;
     if (sliding) {
-        box->size *= k_SlidingColliderScale;
-        box->center -= Vector3(0, box->size.y * 0.5f, 0);
+        box->SetSize(box->size() * k_SlidingColliderScale);
+        box->SetCenter(box->center() - Vector3(0, box->size().y * 0.5f, 0));
         return;
     }
-    box->center += Vector3(0, box->size.y * 0.5f, 0);
-    box->size *= k_NotSlidingColliderScale;
+    box->SetCenter(box->center() + Vector3(0, box->size().y * 0.5f, 0));
+    box->SetSize(box->size() * k_NotSlidingColliderScale);
 }
 
 void CharacterCollider::SetMultipliedValues(bool isActive, bool affectsPremium, int multValue) {
@@ -252,7 +252,7 @@ void CharacterCollider::OnPickup(platform::GameObject& object) {
 
 void CharacterCollider::OnObstacleThrown(platform::Collider& c) {
     platform::GameObject& object = c.gameObject();
-    c.isTrigger = false;
+    c.SetIsTrigger(false);
     if (platform::Animator* animator = object.GetComponentInParent<platform::Animator>()) animator->SetEnabled(false);
 
     platform::Rigidbody* body = object.GetComponent<platform::Rigidbody>();

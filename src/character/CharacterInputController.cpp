@@ -82,7 +82,7 @@ void CharacterInputController::Init() {
     transform().SetPosition(k_StartingPosition);
     m_CurrentLane = k_StartingLane;
     m_TargetPosition = Vector3(0, 0, 0);
-    if (CharacterCollider* body = characterCollider.get()) body->transform().localPosition = Vector3(0, 0, 0);
+    if (CharacterCollider* body = characterCollider.get()) body->transform().SetLocalPosition(Vector3(0, 0, 0));
     m_CurrentLife = maxLife;
     // A run that ended in the air or in a slide must not hand the move to the next one: its start
     // distance belongs to the last run's track, so the move would hang on for most of the new run.
@@ -304,8 +304,8 @@ void CharacterInputController::MoveBody(float targetHeight) {
     if (!body) return;
     platform::Transform& bodyTransform = body->transform();
     const Vector3 target(m_TargetPosition.x, targetHeight, 0);
-    bodyTransform.localPosition =
-        MoveTowards(bodyTransform.localPosition, target, laneChangeSpeed * platform::Time::deltaTime());
+    bodyTransform.SetLocalPosition(
+        MoveTowards(bodyTransform.localPosition(), target, laneChangeSpeed * platform::Time::deltaTime()));
 }
 
 void CharacterInputController::PlaceShadow() {

@@ -29,7 +29,8 @@ void SprinkleDonutManager::UpdateCount(int count) {
 void SprinkleDonutManager::ApplyLimit() {
     platform::ParticleSystem* system = sprinkleSystem.get();
     if (!system) return;
-    std::vector<platform::ParticleSystem*> systems;
+    std::vector<platform::ParticleSystem*>& systems = m_Systems;
+    systems.clear();
     system->gameObject().GetComponentsInChildren(systems, true);
     // The limit is the whole coat's: it is shared out among the colours so the donut shows
     // exactly m_count sprinkles, not that many of each colour.

@@ -1,6 +1,8 @@
 #pragma once
 // The sprinkle coat on an iced donut: a particle effect whose particle limit grows with the
 // sprinkles collected during a run, so the donut gets more sprinkled as the run goes on.
+#include <vector>
+
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/render/ParticleSystem.h"
@@ -24,6 +26,9 @@ protected:
 
 private:
     void ApplyLimit();
+
+    // Reused: the limit is applied on every pickup.
+    std::vector<platform::ParticleSystem*> m_Systems;
 };
 
 }  // namespace game

@@ -318,8 +318,8 @@ int Corners(const platform::Collider& c, std::array<Vector3, 8>& out) {
     Vector3 half{0, 0, 0};
     if (c.shape() == platform::Collider::Shape::Box) {
         const auto& box = static_cast<const platform::BoxCollider&>(c);
-        centre = box.center;
-        half = box.size * 0.5f;
+        centre = box.center();
+        half = box.size() * 0.5f;
         const platform::Matrix4 m = t.localToWorldMatrix();
         int n = 0;
         for (int i = 0; i < 8; ++i) {
@@ -331,8 +331,8 @@ int Corners(const platform::Collider& c, std::array<Vector3, 8>& out) {
     }
     const auto& sphere = static_cast<const platform::SphereCollider&>(c);
     const Vector3 s = t.lossyScale();
-    const float r = sphere.radius * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
-    const Vector3 world = t.TransformPoint(sphere.center);
+    const float r = sphere.radius() * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+    const Vector3 world = t.TransformPoint(sphere.center());
     for (int i = 0; i < 8; ++i)
         out[static_cast<std::size_t>(i)] = world + Vector3((i & 1) ? r : -r, (i & 2) ? r : -r, (i & 4) ? r : -r);
     return 8;
@@ -373,12 +373,12 @@ SeenBox InTrackFrame(const std::array<Vector3, 8>& corners, const TrackSample& s
 
 void ReadBody(const CharacterInputController& controller, const CharacterCollider& body, BotView& view) {
     const platform::Transform& t = body.transform();
-    view.bodyX = t.localPosition.x;
+    view.bodyX = t.localPosition().x;
     const platform::BoxCollider* box = body.collider();
     if (!box) return;
     const Vector3 scale = t.lossyScale();
-    const Vector3 size = box->size * scale;
-    const float centre = box->center.y * scale.y;
+    const Vector3 size = box->size() * scale;
+    const float centre = box->center().y * scale.y;
     view.bodyHalfWidth = std::abs(size.x) * 0.5f;
     view.bodyHalfDepth = std::abs(size.z) * 0.5f;
     // A slide halves the box and lowers its centre by a quarter of the standing height.

@@ -367,7 +367,7 @@ void GameState::UpdateUI() {
             // Each second the digit grows from nothing to full size.
             scale = std::floor(t) - t + 1;
         }
-        if (m_CountdownRectTransform) m_CountdownRectTransform->localScale = {scale, scale, scale};
+        if (m_CountdownRectTransform) m_CountdownRectTransform->SetLocalScale({scale, scale, scale});
     }
 
     if (platform::Image* icon = inventoryIcon.get()) {

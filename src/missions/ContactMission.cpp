@@ -30,7 +30,7 @@ int ContactMission::CollectHits(const TrackManager& manager) {
     const platform::BoxCollider* box = body ? body->collider() : nullptr;
     if (!character || !box) return 0;
 
-    const platform::Vector3 size = box->size + k_CharacterColliderSizeOffset;
+    const platform::Vector3 size = box->size() + k_CharacterColliderSizeOffset;
     const platform::Transform& at = character->transform();
     // Hung below the donut so the box reaches down to what it rolls on or jumps over.
     const platform::Vector3 centre = at.position() - at.up() * (size.y * 0.5f);

@@ -31,6 +31,12 @@ void Input::Poll() {
     std::size_t kept = 0;
     static std::vector<int> changed;  // reused: no allocation per frame once warm
     changed.clear();
+    // Room for a few hands' worth from the start, so the first swipe of a run allocates nothing.
+    if (changed.capacity() == 0) {
+        changed.reserve(16);
+        s_Queue.reserve(32);
+        s_Touches.reserve(16);
+    }
     for (std::size_t i = 0; i < s_Queue.size(); ++i) {
         const Event e = s_Queue[i];
         if (std::find(changed.begin(), changed.end(), e.fingerId) != changed.end()) {

@@ -60,9 +60,9 @@ GameObject* CopyTree(const GameObject& from, Scene& scene, Transform* parent, st
     to->SetActive(!isRoot && from.activeSelf());
     to->tag = from.tag;
     to->layer = from.layer;
-    to->transform().localPosition = from.transform().localPosition;
-    to->transform().localRotation = from.transform().localRotation;
-    to->transform().localScale = from.transform().localScale;
+    to->transform().SetLocalPosition(from.transform().localPosition());
+    to->transform().SetLocalRotation(from.transform().localRotation());
+    to->transform().SetLocalScale(from.transform().localScale());
     map[&from] = to;
     for (const auto& c : from.components()) CopyComponent(*c, *to, map);
     for (const Transform* child : from.transform().children())

@@ -1,11 +1,14 @@
 #include "platform/Object.h"
 
 namespace platform {
+
+SlotTable<Object*>* object_detail::g_Table = nullptr;
+
 namespace {
 SlotTable<Object*>& TheTable() {
     // Never destroyed: objects held by other statics may outlive normal static destruction.
-    static auto* table = new SlotTable<Object*>;
-    return *table;
+    if (!object_detail::g_Table) object_detail::g_Table = new SlotTable<Object*>;
+    return *object_detail::g_Table;
 }
 }  // namespace
 
@@ -21,10 +24,6 @@ Object::~Object() {
     table.Erase(m_Handle.index);
 }
 
-Object* Object::Resolve(ObjectHandle handle) {
-    Object* const* object = TheTable().Get(handle);
-    return object ? *object : nullptr;
-}
 
 std::size_t Object::LiveCount() { return TheTable().liveCount(); }
 

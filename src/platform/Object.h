@@ -21,7 +21,8 @@ public:
 
     ObjectHandle handle() const { return m_Handle; }
 
-    // The live object in a slot, or null when it has been destroyed since.
+    // The live object in a slot, or null when it has been destroyed since. Inline: every handle
+    // read goes through here.
     static Object* Resolve(ObjectHandle handle);
     // How many objects are alive (tests and leak checks).
     static std::size_t LiveCount();
@@ -29,6 +30,18 @@ public:
 private:
     ObjectHandle m_Handle;
 };
+
+namespace object_detail {
+// The process-wide table; null until the first object is made. A plain pointer, so it is valid
+// from before any static constructor runs.
+extern SlotTable<Object*>* g_Table;
+}  // namespace object_detail
+
+inline Object* Object::Resolve(ObjectHandle handle) {
+    const SlotTable<Object*>* table = object_detail::g_Table;
+    Object* const* object = table ? table->Get(handle) : nullptr;
+    return object ? *object : nullptr;
+}
 
 template <class T>
 class Ref {

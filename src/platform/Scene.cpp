@@ -39,6 +39,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     GameObject* raw = object.get();
     raw->m_SceneIndex = m_Objects.size();
     m_Objects.push_back(std::move(object));
+    ++m_CreatedCount;
     if (parent) {
         raw->m_Transform.m_Parent = parent;
         parent->m_Children.push_back(&raw->m_Transform);
@@ -141,16 +142,25 @@ void Scene::DestroyImmediate(GameObject* object) {
 
 void Scene::FlushDestroyed() {
     // Destruction hooks may destroy more; bounded so a hook that respawns forever cannot hang us.
+    // The lists are swapped with kept ones rather than fresh ones, so the queues keep their room
+    // from frame to frame; a flush from inside a hook uses lists of its own.
+    const bool nested = m_Flushing;
+    m_Flushing = true;
+    std::vector<Ref<GameObject>> ownObjects;
+    std::vector<Ref<Component>> ownComponents;
+    std::vector<Ref<GameObject>>& objects = nested ? ownObjects : m_DestroyScratch;
+    std::vector<Ref<Component>>& components = nested ? ownComponents : m_ComponentDestroyScratch;
     for (int round = 0; round < 16 && (!m_DestroyQueue.empty() || !m_ComponentDestroyQueue.empty()); ++round) {
-        std::vector<Ref<GameObject>> objects;
         objects.swap(m_DestroyQueue);
         for (const auto& ref : objects)
             if (GameObject* o = ref.get()) DestroyNow(o);
-        std::vector<Ref<Component>> components;
+        objects.clear();
         components.swap(m_ComponentDestroyQueue);
         for (const auto& ref : components)
             if (Component* c = ref.get()) DestroyComponentNow(c);
+        components.clear();
     }
+    m_Flushing = nested;
     if (m_ComponentsDirty) {
         m_Components.erase(std::remove(m_Components.begin(), m_Components.end(), nullptr), m_Components.end());
         m_ComponentsDirty = false;
@@ -176,7 +186,16 @@ void Scene::DestroyComponentNow(Component* c) {
 }
 
 void Scene::DestroyNow(GameObject* root) {
-    std::vector<GameObject*> subtree;
+    // A hook below may destroy another object at once: each nesting level has its own list,
+    // kept between calls so destroying allocates nothing once warm.
+    if (m_SubtreeScratch.size() <= m_DestroyDepth) m_SubtreeScratch.emplace_back();
+    std::vector<GameObject*>& subtree = m_SubtreeScratch[m_DestroyDepth];
+    struct Nesting {
+        std::size_t& depth;
+        explicit Nesting(std::size_t& d) : depth(d) { ++depth; }
+        ~Nesting() { --depth; }
+    } nesting(m_DestroyDepth);
+    subtree.clear();
     CollectSubtree(root, subtree);
     for (GameObject* o : subtree) {
         o->m_DestroyPending = true;
@@ -202,6 +221,7 @@ void Scene::DestroyNow(GameObject* root) {
     if (Transform* parent = root->m_Transform.m_Parent) {
         parent->DetachChild(&root->m_Transform);
         root->m_Transform.m_Parent = nullptr;
+        root->m_Transform.MarkMoved();
     }
     for (GameObject* o : subtree) {
         for (const auto& c : o->m_Components) {

@@ -3,6 +3,7 @@
 // (physics, assets, rendering). Handles to its objects resolve through the process-wide object
 // table (Object.h), so a handle needs no scene to be read.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -83,6 +84,8 @@ public:
     GameObject* Find(std::string_view name) const;
     GameObject* FindWithTag(std::string_view tag) const;
     std::size_t objectCount() const { return m_Objects.size(); }
+    // How many objects this scene has ever created (allocation budgets leave out frames that create).
+    std::uint64_t createdCount() const { return m_CreatedCount; }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_Objects; }
 
     // One frame: time, input, fixed physics steps and triggers, Start then Update, routines,
@@ -141,6 +144,12 @@ private:
     std::vector<Ref<Component>> m_ComponentDestroyQueue;
     std::vector<SystemEntry> m_Systems;  // by order
     std::vector<Ref<Component>> m_PendingScratch;
+    std::deque<std::vector<GameObject*>> m_SubtreeScratch;  // by DestroyNow nesting; a deque keeps them in place
+    std::size_t m_DestroyDepth = 0;
+    std::uint64_t m_CreatedCount = 0;
+    std::vector<Ref<GameObject>> m_DestroyScratch;
+    std::vector<Ref<Component>> m_ComponentDestroyScratch;
+    bool m_Flushing = false;
     float m_FixedAccumulator = 0;
     bool m_ComponentsDirty = false;
 };

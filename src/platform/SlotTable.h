@@ -33,6 +33,9 @@ public:
         } else {
             index = static_cast<std::uint32_t>(m_Slots.size());
             m_Slots.emplace_back();
+            // The free list can never hold more than the table: growing it with the table keeps
+            // erasing allocation-free.
+            if (m_Free.capacity() < m_Slots.capacity()) m_Free.reserve(m_Slots.capacity());
         }
         Slot& slot = m_Slots[index];
         slot.live = true;

@@ -13,6 +13,17 @@ Quaternion QuaternionEuler(float xDeg, float yDeg, float zDeg) {
     return qy * qx * qz;
 }
 
+Transform::~Transform() {
+    if (m_Watcher) m_Watcher->TransformGone(m_WatchCookie);
+}
+
+void Transform::MarkSubtreeMoved() {
+    m_Dirty = true;
+    if (m_Watcher) m_Watcher->TransformMoved(m_WatchCookie);
+    for (Transform* child : m_Children)
+        if (!child->m_Dirty) child->MarkSubtreeMoved();
+}
+
 void Transform::DetachChild(Transform* child) {
     m_Children.erase(std::remove(m_Children.begin(), m_Children.end(), child), m_Children.end());
 }
@@ -26,11 +37,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (m_Parent) m_Parent->DetachChild(this);
     m_Parent = newParent;
     if (m_Parent) m_Parent->m_Children.push_back(this);
+    MarkMoved();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         const Vector3 parentScale = m_Parent ? m_Parent->lossyScale() : Vector3(1);
-        localScale = worldScale / glm::max(glm::abs(parentScale), Vector3(1e-6f)) * glm::sign(parentScale);
+        SetLocalScale(worldScale / glm::max(glm::abs(parentScale), Vector3(1e-6f)) * glm::sign(parentScale));
     }
     m_GameObject->OnParentChanged();
 }
@@ -97,22 +109,20 @@ namespace {
 std::uint64_t g_NextVersion = 1;
 }  // namespace
 
-const Transform& Transform::Rebuild(std::uint64_t parentVersion) const {
-    m_SeenPosition = localPosition;
-    m_SeenRotation = localRotation;
-    m_SeenScale = localScale;
-    const Matrix4 local =
-        glm::translate(Matrix4(1), localPosition) * glm::mat4_cast(localRotation) * glm::scale(Matrix4(1), localScale);
+const Transform& Transform::Rebuild() const {
+    if (m_Parent) m_Parent->Refresh();
+    const Matrix4 local = glm::translate(Matrix4(1), m_LocalPosition) * glm::mat4_cast(m_LocalRotation) *
+                          glm::scale(Matrix4(1), m_LocalScale);
     m_World = m_Parent ? m_Parent->m_World * local : local;
-    m_WorldRotation = m_Parent ? m_Parent->m_WorldRotation * localRotation : localRotation;
-    m_LossyScale = m_Parent ? m_Parent->m_LossyScale * localScale : localScale;
+    m_WorldRotation = m_Parent ? m_Parent->m_WorldRotation * m_LocalRotation : m_LocalRotation;
+    m_LossyScale = m_Parent ? m_Parent->m_LossyScale * m_LocalScale : m_LocalScale;
     const std::uint64_t parentHierarchy = m_Parent ? m_Parent->m_HierarchyVersion : 0;
     if (m_Version == 0 || m_SeenParent != m_Parent || m_SeenParentHierarchy != parentHierarchy)
         m_HierarchyVersion = g_NextVersion++;
     m_SeenParent = m_Parent;
     m_SeenParentHierarchy = parentHierarchy;
-    m_SeenParentVersion = parentVersion;
     m_Version = g_NextVersion++;
+    m_Dirty = false;
     return *this;
 }
 
@@ -121,13 +131,13 @@ Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(worldMatrix(
 Vector3 Transform::position() const { return Vector3(worldMatrix()[3]); }
 
 void Transform::SetPosition(const Vector3& world) {
-    localPosition = m_Parent ? m_Parent->InverseTransformPoint(world) : world;
+    SetLocalPosition(m_Parent ? m_Parent->InverseTransformPoint(world) : world);
 }
 
 Quaternion Transform::rotation() const { return Refresh().m_WorldRotation; }
 
 void Transform::SetRotation(const Quaternion& world) {
-    localRotation = m_Parent ? glm::normalize(glm::inverse(m_Parent->rotation()) * world) : world;
+    SetLocalRotation(m_Parent ? glm::normalize(glm::inverse(m_Parent->rotation()) * world) : world);
 }
 
 Vector3 Transform::lossyScale() const { return Refresh().m_LossyScale; }
@@ -141,12 +151,12 @@ Vector3 Transform::TransformPoint(const Vector3& local) const { return Vector3(w
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     const Vector3 inParent = m_Parent ? m_Parent->InverseTransformPoint(world) : world;
-    const Vector3 unrotated = glm::inverse(localRotation) * (inParent - localPosition);
-    return unrotated / glm::max(glm::abs(localScale), Vector3(1e-6f)) * glm::sign(localScale);
+    const Vector3 unrotated = glm::inverse(m_LocalRotation) * (inParent - m_LocalPosition);
+    return unrotated / glm::max(glm::abs(m_LocalScale), Vector3(1e-6f)) * glm::sign(m_LocalScale);
 }
 
 void Transform::Rotate(const Vector3& eulerDegrees) {
-    localRotation = glm::normalize(localRotation * QuaternionEuler(eulerDegrees.x, eulerDegrees.y, eulerDegrees.z));
+    SetLocalRotation(glm::normalize(m_LocalRotation * QuaternionEuler(eulerDegrees.x, eulerDegrees.y, eulerDegrees.z)));
 }
 
 }  // namespace platform

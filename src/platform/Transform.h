@@ -9,11 +9,24 @@
 namespace platform {
 
 class GameObject;
+class Transform;
 
-// Cache-line aligned: a read of an unchanged transform looks at its first two lines only.
+class TransformWatcher {
+public:
+    // The transform, or one above it, moved since the watcher last read its placement.
+    virtual void TransformMoved(std::uint32_t cookie) = 0;
+    // The transform is being destroyed while still watched.
+    virtual void TransformGone(std::uint32_t cookie) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
+// Cache-line aligned, with the flag every read tests at the front.
 class alignas(64) Transform {
 public:
     explicit Transform(GameObject& owner) : m_GameObject(&owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -37,12 +50,36 @@ public:
     Transform& root();
 
     // --- local placement
-    // Plain fields, written directly all over the game: the world placement below is cached, and
-    // the cache checks these against the values it was built from on every read, so no writer can
-    // leave it stale.
-    Vector3 localPosition{0, 0, 0};
-    Quaternion localRotation{1, 0, 0, 0};
-    Vector3 localScale{1, 1, 1};
+    // Written through the setters, which mark this transform and everything below it as moved,
+    // so reading a placement that did not move costs nothing.
+    const Vector3& localPosition() const { return m_LocalPosition; }
+    const Quaternion& localRotation() const { return m_LocalRotation; }
+    const Vector3& localScale() const { return m_LocalScale; }
+    void SetLocalPosition(const Vector3& v) {
+        const bool same = v == m_LocalPosition;
+        m_LocalPosition = v;
+        if (!same) MarkMoved();
+    }
+    void SetLocalRotation(const Quaternion& q) {
+        const bool same = q == m_LocalRotation;
+        m_LocalRotation = q;
+        if (!same) MarkMoved();
+    }
+    void SetLocalScale(const Vector3& v) {
+        const bool same = v == m_LocalScale;
+        m_LocalScale = v;
+        if (!same) MarkMoved();
+    }
+
+    // A service that wants to hear which of the transforms it follows moved, without looking at
+    // them all (physics, for the transforms that carry colliders). One per transform; it hears
+    // the first move after each read of the placement, and when the transform goes away.
+    void SetWatcher(TransformWatcher* watcher, std::uint32_t cookie) {
+        m_Watcher = watcher;
+        m_WatchCookie = cookie;
+    }
+    TransformWatcher* watcher() const { return m_Watcher; }
+    std::uint32_t watchCookie() const { return m_WatchCookie; }
 
     // --- world placement
     Vector3 position() const;
@@ -86,36 +123,28 @@ private:
     // build). Under an active parent it is a plain SetActive.
     void SetActiveUnderInactiveParent(bool active);
 
-    // Brings the cache in line with the local values and the parent's cache; cheap when nothing
-    // moved (a walk up the chain comparing values, no matrix work).
-    const Transform& Refresh() const {
-        const std::uint64_t parentVersion = m_Parent ? m_Parent->Refresh().m_Version : 0;
-        if (m_Version != 0 && m_SeenParentVersion == parentVersion && CacheMatchesLocal()) return *this;
-        return Rebuild(parentVersion);
+    // Marks this subtree as moved. A node already marked has its whole subtree marked (a clean
+    // node's ancestors are always clean), so the walk stops there.
+    void MarkMoved() {
+        if (!m_Dirty) MarkSubtreeMoved();
     }
-    bool CacheMatchesLocal() const {
-        // Branch-free on purpose: this runs for every transform read.
-        const Vector3& p = localPosition;
-        const Quaternion& r = localRotation;
-        const Vector3& s = localScale;
-        return ((m_SeenPosition.x == p.x) & (m_SeenPosition.y == p.y) & (m_SeenPosition.z == p.z) &
-                (m_SeenRotation.x == r.x) & (m_SeenRotation.y == r.y) & (m_SeenRotation.z == r.z) &
-                (m_SeenRotation.w == r.w) & (m_SeenScale.x == s.x) & (m_SeenScale.y == s.y) &
-                (m_SeenScale.z == s.z)) != 0;
-    }
-    const Transform& Rebuild(std::uint64_t parentVersion) const;
+    void MarkSubtreeMoved();
 
-    // What every read checks comes first, right after the local values: the parent, the count of
-    // the parent's placement this cache was built on, and the values it was built from. Counts are
-    // unique across transforms, so a new parent never matches the count seen of the old one.
+    // Brings the cache in line with the local values: a flag test when nothing moved.
+    const Transform& Refresh() const { return m_Dirty ? Rebuild() : *this; }
+    const Transform& Rebuild() const;
+
+    // What every read checks comes first.
+    mutable bool m_Dirty = true;  // the cache below is stale; never built counts as stale
     Transform* m_Parent = nullptr;
-    mutable std::uint64_t m_SeenParentVersion = 0;
-    mutable std::uint64_t m_Version = 0;  // 0: never built
-    mutable Vector3 m_SeenPosition{0, 0, 0};
-    mutable Quaternion m_SeenRotation{1, 0, 0, 0};
-    mutable Vector3 m_SeenScale{1, 1, 1};
+    mutable std::uint64_t m_Version = 0;
+    Vector3 m_LocalPosition{0, 0, 0};
+    Quaternion m_LocalRotation{1, 0, 0, 0};
+    Vector3 m_LocalScale{1, 1, 1};
 
     GameObject* m_GameObject;
+    TransformWatcher* m_Watcher = nullptr;
+    std::uint32_t m_WatchCookie = 0;
     std::vector<Transform*> m_Children;
 
     // The rest of the cache, read only by whoever asks for it.

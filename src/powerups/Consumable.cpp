@@ -139,7 +139,7 @@ void Consumable::AttachParticle(platform::GameObject& effect, CharacterInputCont
     const platform::Vector3 createdAt = effect.transform().position();
     if (CharacterCollider* body = c.characterCollider.get()) {
         effect.transform().SetParent(&body->transform(), true);
-        effect.transform().localPosition = createdAt;
+        effect.transform().SetLocalPosition(createdAt);
     }
 }
 

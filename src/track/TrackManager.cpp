@@ -186,8 +186,8 @@ void TrackManager::AttachCharacter(Character& model) {
         controller.characterCollider ? &controller.characterCollider->transform() : &controller.transform();
     platform::Transform& modelNode = model.transform();
     modelNode.SetParent(body, false);
-    modelNode.localPosition = {0, 0, 0};
-    modelNode.localRotation = platform::QuaternionIdentity();
+    modelNode.SetLocalPosition({0, 0, 0});
+    modelNode.SetLocalRotation(platform::QuaternionIdentity());
     if (platform::Camera* camera = platform::Camera::main())
         camera->transform().SetParent(&controller.transform(), true);
 }

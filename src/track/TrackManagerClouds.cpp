@@ -44,10 +44,10 @@ void TrackManager::UpdateClouds() {
         const platform::Vector3& least = theme->cloudMinimumDistance;
         const platform::Vector3& spread = theme->cloudSpread;
         platform::Transform& node = cloud->transform();
-        node.localPosition = platform::kVectorUp * (least.y + (r1 - 0.5f) * spread.y) +
-                             platform::kVectorForward * (lastZ + (r2 - 0.5f) * spread.z) +
-                             platform::kVectorRight * (least.x + (r3 - 0.5f) * spread.x);
-        node.localScale *= 1 + (random.Value() - 0.5f) * 0.5f;
+        node.SetLocalPosition(platform::kVectorUp * (least.y + (r1 - 0.5f) * spread.y) +
+                              platform::kVectorForward * (lastZ + (r2 - 0.5f) * spread.z) +
+                              platform::kVectorRight * (least.x + (r3 - 0.5f) * spread.x));
+        node.SetLocalScale(node.localScale() * (1 + (random.Value() - 0.5f) * 0.5f));
         node.Rotate({0, random.Value() * 360, 0});
         _parallaxRootChildren += 1;
     }
@@ -71,7 +71,7 @@ void TrackManager::RemoveFarClouds(const platform::Vector3& pos) {
         platform::GameObject& object = cloud->gameObject();
         // Already on its way out (destruction waits for the end of the frame).
         if (object.destroyPending()) continue;
-        if ((cloud->localPosition - pos).z >= k_CloudRemovalDistance) continue;
+        if ((cloud->localPosition() - pos).z >= k_CloudRemovalDistance) continue;
         object.scene().Destroy(&object);
         _parallaxRootChildren -= 1;
     }

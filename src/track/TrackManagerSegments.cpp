@@ -121,8 +121,8 @@ platform::Routine TrackManager::SpawnNewSegment() {
 
     JoinToChain(*segment);
     segment->manager = this;
-    segment->transform().localScale = {1, 1, 1};
-    if (segment->objectRoot) segment->objectRoot->transform().localScale = {1, 1, 1};
+    segment->transform().SetLocalScale({1, 1, 1});
+    if (segment->objectRoot) segment->objectRoot->transform().SetLocalScale({1, 1, 1});
     segment->UpdateWorldLength();
 
     if (m_SafeSegementLeft < 1) {

@@ -101,9 +101,9 @@ protected:
         controller = player->AddComponent<CharacterInputController>();
         GameObject* slot = scene->CreateObject("CharacterSlot", &player->transform());
         box = slot->AddComponent<BoxCollider>();
-        box->size = {1, 2, 1};
-        box->center = {0, 1, 0};
-        box->isTrigger = true;
+        box->SetSize({1, 2, 1});
+        box->SetCenter({0, 1, 0});
+        box->SetIsTrigger(true);
         slot->AddComponent<Rigidbody>()->isKinematic = true;
         slot->AddComponent<AudioSource>();
         body = slot->AddComponent<CharacterCollider>();
@@ -146,7 +146,7 @@ protected:
         o->layer = layer;
         o->transform().SetPosition(kBodyAt + Vector3(0, 0.5f, 0));
         auto* b = o->AddComponent<BoxCollider>();
-        b->isTrigger = true;
+        b->SetIsTrigger(true);
         return o;
     }
     TestObstacle* ObstacleTouching(const std::string& name, int dangerType = 0, int hitScore = 1) {
@@ -291,7 +291,7 @@ TEST_F(ColliderTest, AHitWithLivesLeftCostsOneThenBlinksAndThrowsWhatFollows) {
     EXPECT_EQ(controller->currentLife(), 1);
     EXPECT_EQ(profile->coins, 3);
     EXPECT_EQ(second->impacts, 1);
-    EXPECT_FALSE(second->GetComponent<BoxCollider>()->isTrigger);
+    EXPECT_FALSE(second->GetComponent<BoxCollider>()->isTrigger());
     EXPECT_NE(second->GetComponent<Rigidbody>(), nullptr);
 
     // Two seconds after the hit the protection is over.
@@ -443,7 +443,7 @@ TEST_F(ColliderTest, AThrowTurnsTheHazardIntoAFlyingBodyAndPaysWholeSprinkles) {
             EXPECT_FALSE(ref);
             continue;
         }
-        EXPECT_FALSE(hazard->GetComponent<BoxCollider>()->isTrigger);
+        EXPECT_FALSE(hazard->GetComponent<BoxCollider>()->isTrigger());
         EXPECT_FALSE(parentAnimator->enabled());
         const Rigidbody* rb = hazard->GetComponent<Rigidbody>();
         ASSERT_NE(rb, nullptr);
@@ -482,11 +482,11 @@ TEST_F(ColliderTest, InitHidesTheKnockOutAndASlideRestoresTheBox) {
     EXPECT_FALSE(body->m_Invincible);
 
     body->Slide(true);
-    EXPECT_EQ(box->size, Vector3(1, 1, 1));
-    EXPECT_EQ(box->center, Vector3(0, 0.5f, 0));
+    EXPECT_EQ(box->size(), Vector3(1, 1, 1));
+    EXPECT_EQ(box->center(), Vector3(0, 0.5f, 0));
     body->Slide(false);
-    EXPECT_EQ(box->size, Vector3(1, 2, 1));
-    EXPECT_EQ(box->center, Vector3(0, 1, 0));
+    EXPECT_EQ(box->size(), Vector3(1, 2, 1));
+    EXPECT_EQ(box->center(), Vector3(0, 1, 0));
 }
 
 TEST_F(ColliderTest, MagnetisedSprinklesAreDrawnToTheBody) {

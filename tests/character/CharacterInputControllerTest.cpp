@@ -98,9 +98,9 @@ protected:
         player->AddComponent<AudioSource>();
         GameObject* slot = scene->CreateObject("CharacterSlot", &player->transform());
         box = slot->AddComponent<BoxCollider>();
-        box->size = {1, kStanding, 1};
-        box->center = {0, kStanding / 2, 0};
-        box->isTrigger = true;
+        box->SetSize({1, kStanding, 1});
+        box->SetCenter({0, kStanding / 2, 0});
+        box->SetIsTrigger(true);
         slot->AddComponent<Rigidbody>()->isKinematic = true;
         slot->AddComponent<AudioSource>();
         body = slot->AddComponent<CharacterCollider>();
@@ -137,7 +137,7 @@ protected:
         backend.ScriptSwipe(from, from + Vector2{dx, dy}, 2);
         backend.Step(*scene, 5);
     }
-    Vector3 BodyPosition() const { return body->transform().localPosition; }
+    Vector3 BodyPosition() const { return body->transform().localPosition(); }
 
     std::unique_ptr<Scene> scene;
     HeadlessBackend backend;  // 1/30 s frames
@@ -282,14 +282,14 @@ TEST_F(ControllerTest, SpeedStretchesTheJumpAndSlideButNotTheJumpHeight) {
 TEST_F(ControllerTest, JumpAndSlideEndEachOther) {
     controller->Slide();
     EXPECT_TRUE(controller->isSliding());
-    EXPECT_FLOAT_EQ(box->size.y, kStanding / 2);
+    EXPECT_FLOAT_EQ(box->size().y, kStanding / 2);
 
     controller->Jump();
     EXPECT_TRUE(controller->isJumping());
     EXPECT_FALSE(controller->isSliding());
     EXPECT_FALSE(animator->GetBool("Sliding"));
-    EXPECT_FLOAT_EQ(box->size.y, kStanding);
-    EXPECT_FLOAT_EQ(box->center.y, kStanding / 2);
+    EXPECT_FLOAT_EQ(box->size().y, kStanding);
+    EXPECT_FLOAT_EQ(box->center().y, kStanding / 2);
 
     controller->Slide();
     EXPECT_TRUE(controller->isSliding());
@@ -299,10 +299,10 @@ TEST_F(ControllerTest, JumpAndSlideEndEachOther) {
 
     // A second slide while sliding changes nothing (the box shrinks once).
     controller->Slide();
-    EXPECT_FLOAT_EQ(box->size.y, kStanding / 2);
+    EXPECT_FLOAT_EQ(box->size().y, kStanding / 2);
     controller->StopSliding();
-    EXPECT_FLOAT_EQ(box->size.y, kStanding);
-    EXPECT_FLOAT_EQ(box->center.y, kStanding / 2);
+    EXPECT_FLOAT_EQ(box->size().y, kStanding);
+    EXPECT_FLOAT_EQ(box->center().y, kStanding / 2);
 }
 
 TEST_F(ControllerTest, TheTrackStoppingMidJumpEndsItAndTheBodySinks) {
@@ -387,8 +387,8 @@ TEST_F(ControllerTest, TheBlobShadowLiesOnTheObstacleBelowOrOnTheGround) {
     auto addBox = [&](const char* name, float top, int layer) {
         GameObject* o = scene->CreateObject(name);
         o->layer = layer;
-        o->transform().localPosition = {bodyWorld.x, top - 0.5f, bodyWorld.z};
-        o->AddComponent<BoxCollider>()->size = {3, 1, 3};
+        o->transform().SetLocalPosition({bodyWorld.x, top - 0.5f, bodyWorld.z});
+        o->AddComponent<BoxCollider>()->SetSize({3, 1, 3});
     };
     addBox("Platform", -0.5f, LayerMask::kObstacle);
     addBox("Decor", -0.2f, LayerMask::kDefault);
@@ -400,7 +400,7 @@ TEST_F(ControllerTest, APowerUpOfAKindAlreadyRunningOnlyRestartsItsTimer) {
     std::vector<std::string> ended;
     auto pickup = [&]<class T>(const char* name, T*) {
         GameObject* o = scene->CreateObject(name);
-        o->transform().localPosition = {0, 1, 30};
+        o->transform().SetLocalPosition({0, 1, 30});
         T* p = o->AddComponent<T>();
         p->endedLog = &ended;
         return p;
@@ -412,7 +412,7 @@ TEST_F(ControllerTest, APowerUpOfAKindAlreadyRunningOnlyRestartsItsTimer) {
     EXPECT_FLOAT_EQ(first->setUpWith, 1.25f);
     EXPECT_EQ(first->started, 1);
     EXPECT_EQ(first->transform().parent(), &controller->transform());
-    EXPECT_EQ(first->transform().localPosition, Vector3(0, 1, 30));
+    EXPECT_EQ(first->transform().localPosition(), Vector3(0, 1, 30));
     EXPECT_FALSE(first->gameObject().activeSelf());
 
     first->m_SinceStart = 3;
@@ -466,7 +466,7 @@ TEST_F(ControllerTest, CharacterModifiersAndInitPrepareTheRun) {
     EXPECT_FALSE(controller->isJumping());
     EXPECT_FALSE(controller->isSliding());
     EXPECT_FALSE(animator->GetBool("Sliding"));
-    EXPECT_FLOAT_EQ(box->size.y, kStanding);
+    EXPECT_FLOAT_EQ(box->size().y, kStanding);
     EXPECT_EQ(controller->transform().position(), Vector3(0, 0, 2));
     EXPECT_EQ(controller->m_CurrentLane, 1);
     EXPECT_EQ(BodyPosition(), Vector3(0, 0, 0));

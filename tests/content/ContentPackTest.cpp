@@ -140,7 +140,7 @@ struct BoxExtent {
     float bottom = 0, top = 0, width = 0;
 };
 BoxExtent ExtentOf(const BoxCollider& box) {
-    return {box.center.y - box.size.y * 0.5f, box.center.y + box.size.y * 0.5f, box.size.x};
+    return {box.center().y - box.size().y * 0.5f, box.center().y + box.size().y * 0.5f, box.size().x};
 }
 
 std::vector<std::string> Keys(const std::vector<AssetRef>& refs) {
@@ -295,7 +295,7 @@ TEST_F(ContentPack, ObstaclesAlwaysLeaveAWayThroughAndFitTheirLanes) {
         GameObject& go = obstacle->gameObject();
         const auto* box = go.GetComponent<BoxCollider>();
         ASSERT_NE(box, nullptr);
-        EXPECT_TRUE(box->isTrigger);
+        EXPECT_TRUE(box->isTrigger());
         EXPECT_EQ(go.layer, LayerMask::kObstacle);
         EXPECT_TRUE(obstacle->impactedSound) << "no impact sound";
         EXPECT_GE(obstacle->hitScore, 1);
@@ -362,9 +362,9 @@ TEST_F(ContentPack, SprinklePoolAndPremiumTemplatesAreThePickupsThePoolAndSpawne
             EXPECT_EQ(sprinkle->layer, LayerMask::kCollectable);
             const auto* sphere = sprinkle->GetComponent<SphereCollider>();
             ASSERT_NE(sphere, nullptr) << sprinkle->name;
-            EXPECT_TRUE(sphere->isTrigger);
+            EXPECT_TRUE(sphere->isTrigger());
             // Within reach of the sliding donut, and clear of the gap under a slide piece.
-            EXPECT_LT(sphere->center.y - sphere->radius, kSlidingTop);
+            EXPECT_LT(sphere->center().y - sphere->radius(), kSlidingTop);
             bestUpgrade = std::max(bestUpgrade, coin->value);
         }
         EXPECT_GT(bestUpgrade, 1);
@@ -404,7 +404,7 @@ TEST_F(ContentPack, PowerUpCatalogueListsTheFourKindsInSpawnerOrderWithTheirReco
         EXPECT_EQ(go.layer, LayerMask::kPowerup);
         const auto* sphere = go.GetComponent<SphereCollider>();
         ASSERT_NE(sphere, nullptr);
-        EXPECT_TRUE(sphere->isTrigger);
+        EXPECT_TRUE(sphere->isTrigger());
         const auto* properties = go.GetComponent<game::UpgradableProperty>();
         ASSERT_NE(properties, nullptr);
         EXPECT_EQ(properties->count(), order[i] == T::EXTRALIFE ? 2 : 4);

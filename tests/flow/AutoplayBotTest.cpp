@@ -64,9 +64,9 @@ protected:
         player->AddComponent<AudioSource>();
         GameObject* slot = scene->CreateObject("CharacterSlot", &player->transform());
         auto* box = slot->AddComponent<BoxCollider>();
-        box->size = {0.6f, 0.8f, 0.6f};
-        box->center = {0, 0.4f, 0};
-        box->isTrigger = true;
+        box->SetSize({0.6f, 0.8f, 0.6f});
+        box->SetCenter({0, 0.4f, 0});
+        box->SetIsTrigger(true);
         slot->AddComponent<Rigidbody>()->isKinematic = true;
         slot->AddComponent<AudioSource>();
         body = slot->AddComponent<game::CharacterCollider>();
@@ -105,16 +105,16 @@ public:
         o->layer = LayerMask::kObstacle;
         o->transform().SetPosition({x, y0 + size.y / 2, z});
         auto* b = o->AddComponent<BoxCollider>();
-        b->size = size;
-        b->isTrigger = true;
+        b->SetSize(size);
+        b->SetIsTrigger(true);
     }
     void Sprinkle(float x, float z) {
         GameObject* o = scene->CreateObject("Sprinkle");
         o->layer = LayerMask::kCollectable;
         o->transform().SetPosition({x, 0.5f, z});
         auto* s = o->AddComponent<SphereCollider>();
-        s->radius = 0.25f;
-        s->isTrigger = true;
+        s->SetRadius(0.25f);
+        s->SetIsTrigger(true);
     }
 protected:
     BotMove LookAndDecide() {
@@ -263,7 +263,7 @@ TEST_F(AutoplayBotFixture, APerfectBotSwipesAtOnceAndAnAverageOneAQuarterSecondL
     bot->errorChance = 0;
     controller->m_CurrentLane = 1;
     controller->m_TargetPosition = {0, 0, 0};
-    body->transform().localPosition = {0, 0, 0};
+    body->transform().SetLocalPosition({0, 0, 0});
     const int sent = bot->swipesSent();
     backend.Step(*scene, 2);  // the last swipe's finger lifts; then the bot decides
     backend.Step(*scene, 7);

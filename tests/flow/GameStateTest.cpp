@@ -135,7 +135,7 @@ TEST_F(GameStateFixture, TheMenuDoorwayStartsARunWithTheLoadoutAndTheRunScreenCo
         [&] {
             if (tm->timeToStart() >= 0) {
                 digits.insert(countdown->text);
-                const float s = countdown->gameObject().transform().localScale.x;
+                const float s = countdown->gameObject().transform().localScale().x;
                 scaleInRange = scaleInRange && s >= 0 && s <= 1;
             }
             return tm->isMoving();
@@ -148,7 +148,7 @@ TEST_F(GameStateFixture, TheMenuDoorwayStartsARunWithTheLoadoutAndTheRunScreenCo
     Step();
     // Over, the digit is shrunk to nothing but stays active.
     EXPECT_TRUE(countdown->gameObject().activeSelf());
-    EXPECT_FLOAT_EQ(countdown->gameObject().transform().localScale.x, 0);
+    EXPECT_FLOAT_EQ(countdown->gameObject().transform().localScale().x, 0);
 
     Step(20);
     EXPECT_EQ(state->scoreText->text, std::to_string(tm->score()));

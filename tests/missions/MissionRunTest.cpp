@@ -47,9 +47,9 @@ public:  // the counter table below raises the counters through the fixture
         controller->SetEnabled(false);
         platform::GameObject* slot = scene->CreateObject("CharacterSlot", &player->transform());
         auto* box = slot->AddComponent<platform::BoxCollider>();
-        box->size = {1, 2, 1};
-        box->center = {0, 1, 0};
-        box->isTrigger = true;
+        box->SetSize({1, 2, 1});
+        box->SetCenter({0, 1, 0});
+        box->SetIsTrigger(true);
         body = slot->AddComponent<game::CharacterCollider>();
         body->SetEnabled(false);
         body->m_Collider = box;
@@ -102,7 +102,7 @@ public:  // the counter table below raises the counters through the fixture
     C* Piece(const std::string& name, bool underDonut = true) {
         platform::GameObject* o = scene->CreateObject(name);
         auto* b = o->AddComponent<platform::BoxCollider>();
-        b->isTrigger = true;
+        b->SetIsTrigger(true);
         Place(*o, underDonut);
         return o->AddComponent<C>();
     }

@@ -67,8 +67,8 @@ protected:
         root->SetActive(false);
         root->transform().SetPositionAndRotation({5, 0, 3}, glm::angleAxis(glm::radians(90.0f), kVectorUp));
         GameObject* path = scene->CreateObject("PathParent", &root->transform());
-        scene->CreateObject("Start", &path->transform())->transform().localPosition = {0, 0, 0};
-        scene->CreateObject("End", &path->transform())->transform().localPosition = {0, 0, 10};
+        scene->CreateObject("Start", &path->transform())->transform().SetLocalPosition({0, 0, 0});
+        scene->CreateObject("End", &path->transform())->transform().SetLocalPosition({0, 0, 10});
         GameObject* objects = scene->CreateObject("ObjectRoot", &root->transform());
         auto* s = root->AddComponent<TrackSegment>();
         s->pathParent = path;

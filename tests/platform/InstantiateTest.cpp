@@ -59,10 +59,10 @@ protected:
         crate = scene.CreateObject("Crate");
         crate->tag = "Obstacle";
         crate->layer = 9;
-        crate->transform().localScale = {2, 2, 2};
+        crate->transform().SetLocalScale({2, 2, 2});
         lid = scene.CreateObject("Lid", &crate->transform());
         lid->layer = 3;
-        lid->transform().localPosition = {0, 1, 0};
+        lid->transform().SetLocalPosition({0, 1, 0});
         hinge = scene.CreateObject("Hinge", &lid->transform());
         hinge->SetActive(false);
 
@@ -103,13 +103,13 @@ TEST_F(InstantiateFixture, CopiesTheTreeAndPointsInsideReferencesAtTheCopy) {
     EXPECT_EQ(copy->name, "Crate(Clone)");
     EXPECT_EQ(copy->tag, "Obstacle");
     EXPECT_EQ(copy->layer, 9);
-    EXPECT_EQ(copy->transform().localScale, Vector3(2, 2, 2));
+    EXPECT_EQ(copy->transform().localScale(), Vector3(2, 2, 2));
     EXPECT_TRUE(copy->activeSelf());
     ASSERT_EQ(copy->transform().childCount(), 1u);
     GameObject& copyLid = copy->transform().GetChild(0)->gameObject();
     EXPECT_EQ(copyLid.name, "Lid");  // only the root is renamed
     EXPECT_EQ(copyLid.layer, 3);
-    EXPECT_EQ(copyLid.transform().localPosition, Vector3(0, 1, 0));
+    EXPECT_EQ(copyLid.transform().localPosition(), Vector3(0, 1, 0));
     ASSERT_EQ(copyLid.transform().childCount(), 1u);
     GameObject& copyHinge = copyLid.transform().GetChild(0)->gameObject();
     EXPECT_FALSE(copyHinge.activeSelf());
@@ -172,8 +172,8 @@ TEST_F(InstantiateFixture, AnInactiveCopyWakesOnlyWhenActivatedAndRoutinesStayBe
 TEST_F(InstantiateFixture, PlacesTheCopyInTheWorldUnderAParentOrAtTheRoot) {
     MakeCrate();
     GameObject* holder = scene.CreateObject("Holder");
-    holder->transform().localPosition = {10, 0, 0};
-    holder->transform().localRotation = glm::angleAxis(glm::radians(90.0f), Vector3(0, 1, 0));
+    holder->transform().SetLocalPosition({10, 0, 0});
+    holder->transform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), Vector3(0, 1, 0)));
     const Quaternion turn = glm::angleAxis(glm::radians(45.0f), Vector3(1, 0, 0));
 
     GameObject* placed = Instantiate(*crate, Vector3(1, 2, 3), turn, &holder->transform());
@@ -186,9 +186,9 @@ TEST_F(InstantiateFixture, PlacesTheCopyInTheWorldUnderAParentOrAtTheRoot) {
     EXPECT_NEAR(glm::dot(placed->transform().rotation(), turn), 1, 1e-4);
 
     // Without a placement: the original's local values under the parent...
-    crate->transform().localPosition = {0, 0, 5};
+    crate->transform().SetLocalPosition({0, 0, 5});
     GameObject* local = Instantiate(*crate, &holder->transform());
-    EXPECT_EQ(local->transform().localPosition, Vector3(0, 0, 5));
+    EXPECT_EQ(local->transform().localPosition(), Vector3(0, 0, 5));
     EXPECT_NEAR(local->transform().position().x, 15, 1e-4);
     // ...and at the root, a child keeps where it is in the world.
     GameObject* fromChild = Instantiate(*lid);

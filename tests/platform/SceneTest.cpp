@@ -116,14 +116,14 @@ TEST_F(SceneFixture, HandleOfDestroyedObjectReadsAsNullAfterTheFrame) {
 
 TEST_F(SceneFixture, ReparentingKeepsOrDropsWorldPlacement) {
     GameObject* a = scene.CreateObject("a");
-    a->transform().localPosition = {10, 0, 0};
+    a->transform().SetLocalPosition({10, 0, 0});
     GameObject* b = scene.CreateObject("b");
-    b->transform().localPosition = {1, 2, 3};
+    b->transform().SetLocalPosition({1, 2, 3});
     b->transform().SetParent(&a->transform(), true);
     EXPECT_FLOAT_EQ(b->transform().position().x, 1);
-    EXPECT_FLOAT_EQ(b->transform().localPosition.x, -9);
+    EXPECT_FLOAT_EQ(b->transform().localPosition().x, -9);
     GameObject* c = scene.CreateObject("c");
-    c->transform().localPosition = {1, 2, 3};
+    c->transform().SetLocalPosition({1, 2, 3});
     c->transform().SetParent(&a->transform(), false);
     EXPECT_FLOAT_EQ(c->transform().position().x, 11);
     EXPECT_EQ(a->transform().Find("c"), &c->transform());

@@ -28,27 +28,27 @@ protected:
     Scene scene;
 };
 
-// Every way the game writes a transform: whole values, one component, compound operators, the
-// setters, and writes to an ancestor. Each read comes after a cached read of the old placement.
+// Every way the game writes a transform: the local setters, read-modify-write, the world setters,
+// and writes to an ancestor. Each read comes after a cached read of the old placement.
 TEST_F(TransformCache, ReadsAfterAnyKindOfWriteSeeTheNewPlacement) {
     Transform& root = Make("Root");
     Transform& mid = Make("Mid", &root);
     Transform& leaf = Make("Leaf", &mid);
-    mid.localPosition = {0, 0, 1};
-    leaf.localPosition = {1, 0, 0};
+    mid.SetLocalPosition({0, 0, 1});
+    leaf.SetLocalPosition({1, 0, 0});
     ExpectNear(leaf.position(), {1, 0, 1}, "initial");
 
-    root.localPosition.x = 10;
-    ExpectNear(leaf.position(), {11, 0, 1}, "root component write");
-    mid.localPosition += Vector3(0, 2, 0);
-    ExpectNear(leaf.position(), {11, 2, 1}, "parent compound write");
-    leaf.localPosition.z = -1;
-    ExpectNear(leaf.position(), {11, 2, 0}, "own component write");
-    root.localScale.y = 3;
+    root.SetLocalPosition({10, 0, 0});
+    ExpectNear(leaf.position(), {11, 0, 1}, "root write");
+    mid.SetLocalPosition(mid.localPosition() + Vector3(0, 2, 0));
+    ExpectNear(leaf.position(), {11, 2, 1}, "parent read-modify-write");
+    leaf.SetLocalPosition({1, 0, -1});
+    ExpectNear(leaf.position(), {11, 2, 0}, "own write");
+    root.SetLocalScale({1, 3, 1});
     ExpectNear(leaf.position(), {11, 6, 0}, "root scale component");
     ExpectNear(leaf.lossyScale(), {1, 3, 1}, "lossy scale");
-    root.localScale = Vector3(1);
-    root.localRotation = QuaternionEuler(0, 90, 0);
+    root.SetLocalScale(Vector3(1));
+    root.SetLocalRotation(QuaternionEuler(0, 90, 0));
     ExpectNear(leaf.position(), root.TransformPoint({1, 2, 0}), "root rotation");
     ExpectNear(leaf.forward(), root.rotation() * kVectorForward, "rotation reaches the leaf");
     leaf.SetPosition({3, 4, 5});
@@ -62,16 +62,16 @@ TEST_F(TransformCache, ReadsAfterAnyKindOfWriteSeeTheNewPlacement) {
 TEST_F(TransformCache, ScaleAndRotationComposeDownTheChain) {
     Transform& parent = Make("Parent");
     Transform& child = Make("Child", &parent);
-    parent.localPosition = {1, 2, 3};
-    parent.localRotation = QuaternionEuler(0, 90, 0);
-    parent.localScale = {2, 2, 2};
-    child.localPosition = {0, 0, 1};
-    child.localRotation = QuaternionEuler(90, 0, 0);
-    child.localScale = {1, 3, 1};
+    parent.SetLocalPosition({1, 2, 3});
+    parent.SetLocalRotation(QuaternionEuler(0, 90, 0));
+    parent.SetLocalScale({2, 2, 2});
+    child.SetLocalPosition({0, 0, 1});
+    child.SetLocalRotation(QuaternionEuler(90, 0, 0));
+    child.SetLocalScale({1, 3, 1});
     // Forward (z) turned 90 degrees about y points along +x, doubled by the parent's scale.
     ExpectNear(child.position(), {3, 2, 3}, "position");
     ExpectNear(child.lossyScale(), {2, 6, 2}, "lossy scale");
-    const Quaternion expected = parent.localRotation * child.localRotation;
+    const Quaternion expected = parent.localRotation() * child.localRotation();
     EXPECT_NEAR(std::abs(glm::dot(child.rotation(), expected)), 1.0f, kEps);
     ExpectNear(child.TransformPoint({0, 1, 0}), Vector3(child.localToWorldMatrix() * Vector4(0, 1, 0, 1)),
                "point matches matrix");
@@ -82,19 +82,19 @@ TEST_F(TransformCache, ScaleAndRotationComposeDownTheChain) {
 TEST_F(TransformCache, ReparentingKeepsOrDropsTheWorldPlacement) {
     Transform& a = Make("A");
     Transform& b = Make("B");
-    a.localPosition = {10, 0, 0};
-    b.localPosition = {0, 5, 0};
-    b.localRotation = QuaternionEuler(0, 180, 0);
-    b.localScale = Vector3(2);
+    a.SetLocalPosition({10, 0, 0});
+    b.SetLocalPosition({0, 5, 0});
+    b.SetLocalRotation(QuaternionEuler(0, 180, 0));
+    b.SetLocalScale(Vector3(2));
     Transform& child = Make("Child", &a);
-    child.localPosition = {1, 0, 0};
+    child.SetLocalPosition({1, 0, 0});
     ExpectNear(child.position(), {11, 0, 0}, "under A");
 
     child.SetParent(&b, true);
     ExpectNear(child.position(), {11, 0, 0}, "kept");
     ExpectNear(child.lossyScale(), {1, 1, 1}, "kept scale");
     child.SetParent(&a, false);
-    const Vector3 local = child.localPosition;
+    const Vector3 local = child.localPosition();
     ExpectNear(child.position(), a.TransformPoint(local), "dropped: local values stay");
     child.SetParent(nullptr, false);
     ExpectNear(child.position(), local, "unparented");
@@ -107,22 +107,22 @@ TEST_F(TransformCache, DeepChainFollowsAnyLinkAndItsCountsMoveOnlyWhenSomethingM
     std::vector<Transform*> chain{&Make("Link")};
     for (int i = 1; i < kDepth; ++i) {
         chain.push_back(&Make("Link", chain.back()));
-        chain.back()->localPosition = {0, 1, 0};
+        chain.back()->SetLocalPosition({0, 1, 0});
     }
     Transform& leaf = *chain.back();
     ExpectNear(leaf.position(), {0, kDepth - 1, 0}, "leaf");
     const std::uint64_t count = leaf.changeCount();
     const std::uint64_t hierarchy = leaf.hierarchyCount();
     EXPECT_EQ(leaf.changeCount(), count) << "nothing moved";
-    chain[0]->localPosition.z = 4;
+    chain[0]->SetLocalPosition({0, 0, 4});
     ExpectNear(leaf.position(), {0, kDepth - 1, 4}, "root moved");
     EXPECT_NE(leaf.changeCount(), count);
     EXPECT_EQ(leaf.hierarchyCount(), hierarchy) << "a move is not a re-parent";
-    chain[kDepth / 2]->localPosition.y = 0;
+    chain[kDepth / 2]->SetLocalPosition({0, 0, 0});
     ExpectNear(leaf.position(), {0, kDepth - 2, 4}, "middle link moved");
     // Writing back the same value is no move.
     const std::uint64_t settled = leaf.changeCount();
-    chain[kDepth / 2]->localPosition = {0, 0, 0};
+    chain[kDepth / 2]->SetLocalPosition({0, 0, 0});
     EXPECT_EQ(leaf.changeCount(), settled);
 
     chain[kDepth / 2]->SetParent(nullptr, false);
@@ -132,14 +132,14 @@ TEST_F(TransformCache, DeepChainFollowsAnyLinkAndItsCountsMoveOnlyWhenSomethingM
 
 TEST_F(TransformCache, ChildrenOfADestroyedParentAndANewParentInItsPlaceAreNotStale) {
     Transform& doomed = Make("Doomed");
-    doomed.localPosition = {5, 0, 0};
+    doomed.SetLocalPosition({5, 0, 0});
     Transform& child = Make("Child", &doomed);
     GameObject& grandchild = *scene.CreateObject("Grandchild", &child);
     ExpectNear(grandchild.transform().position(), {5, 0, 0}, "under the doomed parent");
 
     // Rescued before the parent goes; its placement is recomputed against the new chain.
     Transform& rescuer = Make("Rescuer");
-    rescuer.localPosition = {0, 0, -3};
+    rescuer.SetLocalPosition({0, 0, -3});
     child.SetParent(&rescuer, false);
     scene.DestroyImmediate(&doomed.gameObject());
     ExpectNear(grandchild.transform().position(), {0, 0, -3}, "under the rescuer");
@@ -147,7 +147,7 @@ TEST_F(TransformCache, ChildrenOfADestroyedParentAndANewParentInItsPlaceAreNotSt
     // A fresh object may reuse the destroyed one's memory; the counts still tell them apart.
     const std::uint64_t before = grandchild.transform().changeCount();
     Transform& replacement = Make("Replacement");
-    replacement.localPosition = {7, 7, 7};
+    replacement.SetLocalPosition({7, 7, 7});
     child.SetParent(&replacement, false);
     EXPECT_NE(grandchild.transform().changeCount(), before);
     ExpectNear(grandchild.transform().position(), {7, 7, 7}, "under the replacement");

@@ -179,7 +179,7 @@ TEST_F(ConsumableTest, ALoopingEffectHangsUnderTheBodyUntilThePowerupEnds) {
     const Ref<ParticleSystem> effect = p->m_ParticleSpawned;
     ASSERT_TRUE(effect);
     EXPECT_EQ(effect->transform().parent(), &body->transform());
-    EXPECT_EQ(effect->transform().localPosition, Vector3(0, 0.5f, 0)) << "the template's position is its offset";
+    EXPECT_EQ(effect->transform().localPosition(), Vector3(0, 0.5f, 0)) << "the template's position is its offset";
     EXPECT_EQ(effect->transform().position(), Vector3(1, 0.5f, 4));
 
     Frame(8);
@@ -200,7 +200,7 @@ TEST_F(ConsumableTest, AOneShotEffectReleasesItselfAfterItsOwnDuration) {
     // The effect sits on a child of the copy; the copy is what goes back to the catalogue.
     const Ref<GameObject> instance = &p->m_ParticleSpawned->transform().parent()->gameObject();
     EXPECT_EQ(instance->transform().parent(), &body->transform());
-    EXPECT_EQ(instance->transform().localPosition, Vector3(0, 1, 0));
+    EXPECT_EQ(instance->transform().localPosition(), Vector3(0, 1, 0));
 
     Frame();
     EXPECT_TRUE(instance) << "still within its half second";

@@ -34,8 +34,8 @@ protected:
         go->layer = 8;
         go->transform().SetPosition(at);
         auto* sphere = go->AddComponent<SphereCollider>();
-        sphere->radius = 0.25f;
-        sphere->isTrigger = true;
+        sphere->SetRadius(0.25f);
+        sphere->SetIsTrigger(true);
         if (withCoin) go->AddComponent<game::Coin>()->isPremium = premium;
         return go;
     }

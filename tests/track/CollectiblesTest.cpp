@@ -62,7 +62,7 @@ protected:
         auto* segment = go->AddComponent<game::TrackSegment>();
         GameObject* path = scene->CreateObject("Path", &go->transform());
         scene->CreateObject("Point0", &path->transform());
-        scene->CreateObject("Point1", &path->transform())->transform().localPosition = {0, 0, length};
+        scene->CreateObject("Point1", &path->transform())->transform().SetLocalPosition({0, 0, length});
         segment->pathParent = path;
         go->SetActive(true);
         segment->m_WorldLength = length;
@@ -107,7 +107,7 @@ protected:
         GameObject* go = scene->CreateObject("Blocker");
         go->layer = layer;
         go->transform().SetPosition(at);
-        go->AddComponent<platform::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+        go->AddComponent<platform::BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
         return go;
     }
 

@@ -64,13 +64,13 @@ TEST_F(PoolerTest, ACopyHasTheTemplatesComponentsChildrenAndInnerReferences) {
     EXPECT_EQ(copy->GetComponent<game::Coin>()->value, 1);
     auto* collider = copy->GetComponent<platform::SphereCollider>();
     ASSERT_NE(collider, nullptr);
-    EXPECT_TRUE(collider->isTrigger);
-    EXPECT_FLOAT_EQ(collider->radius, 0.3f);
+    EXPECT_TRUE(collider->isTrigger());
+    EXPECT_FLOAT_EQ(collider->radius(), 0.3f);
 
     ASSERT_EQ(copy->transform().children().size(), 2u);
     GameObject& sprinkle = copy->transform().children()[0]->gameObject();
     EXPECT_EQ(sprinkle.name, "Sprinkle");
-    EXPECT_EQ(sprinkle.transform().localPosition, platform::Vector3(0, 0.25f, 0));
+    EXPECT_EQ(sprinkle.transform().localPosition(), platform::Vector3(0, 0.25f, 0));
     auto* renderer = sprinkle.GetComponent<platform::MeshRenderer>();
     ASSERT_NE(renderer, nullptr);
     EXPECT_NE(renderer->mesh, nullptr);

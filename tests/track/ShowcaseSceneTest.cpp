@@ -41,6 +41,7 @@ protected:
         game::RegisterTrackTypes();
         Content::SetRoot(CW_SOURCE_CONTENT_DIR);
         scene = std::make_unique<Scene>();
+        RenderSystem::For(*scene).recordHeadless = true;
     }
     void TearDown() override {
         scene.reset();

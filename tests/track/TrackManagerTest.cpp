@@ -118,7 +118,7 @@ protected:
 
         GameObject* cameraObject = scene->CreateObject("Main Camera");
         cameraObject->tag = "MainCamera";
-        cameraObject->transform().localPosition = {0, 3, -5};
+        cameraObject->transform().SetLocalPosition({0, 3, -5});
         cameraObject->AddComponent<Camera>();
 
         GameObject* controllerObject = scene->CreateObject("Controller");
@@ -547,8 +547,8 @@ TEST_F(TrackManagerTest, AZoneEndsAtTheFirstSegmentRequestAfterItsLength) {
 // --- segments ----------------------------------------------------------------------------------------
 
 TEST_F(TrackManagerTest, SegmentsJoinEndToEndStartingAtTheControllersOwnPlacement) {
-    trackObject->transform().localPosition = {3, 0, 4};
-    trackObject->transform().localRotation = QuaternionEuler(0, 90, 0);
+    trackObject->transform().SetLocalPosition({3, 0, 4});
+    trackObject->transform().SetLocalRotation(QuaternionEuler(0, 90, 0));
     ASSERT_TRUE(BeginAndLoad());
     ASSERT_TRUE(backend.StepUntil(*scene, [this] { return tm->segments().size() == 8; }, 30));
     const auto& segments = tm->segments();
@@ -744,12 +744,12 @@ TEST_F(TrackManagerTest, CloudsKeepTheirNumberFollowHalfTheMotionAndGoWithTheRun
     for (std::size_t i = 0; i < root.childCount(); ++i) {
         const Transform& cloud = *root.GetChild(i);
         EXPECT_EQ(cloud.gameObject().name, "Cloud(Clone)");
-        EXPECT_NEAR(cloud.localPosition.y, 20, 1e-4f);
-        EXPECT_LE(std::fabs(cloud.localPosition.x), 2.5f);
-        EXPECT_GE(cloud.localScale.x, 1.5f);  // the template's 2, by 0.75 to 1.25
-        EXPECT_LE(cloud.localScale.x, 2.5f);
+        EXPECT_NEAR(cloud.localPosition().y, 20, 1e-4f);
+        EXPECT_LE(std::fabs(cloud.localPosition().x), 2.5f);
+        EXPECT_GE(cloud.localScale().x, 1.5f);  // the template's 2, by 0.75 to 1.25
+        EXPECT_LE(cloud.localScale().x, 2.5f);
         if (i > 0) {
-            EXPECT_NEAR(cloud.localPosition.z - root.GetChild(i - 1)->localPosition.z, 15, 0.5f + 1e-4f);
+            EXPECT_NEAR(cloud.localPosition().z - root.GetChild(i - 1)->localPosition().z, 15, 0.5f + 1e-4f);
         }
     }
     // Half of the donut's motion: far away in the sky.

@@ -46,8 +46,8 @@ protected:
         for (std::size_t i = 0; i < points.size(); ++i) {
             // Appended, not "P" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on that form.
             GameObject* point = scene->CreateObject(std::string("P").append(std::to_string(i)), &path->transform());
-            point->transform().localPosition = points[i];
-            if (i < rotations.size()) point->transform().localRotation = rotations[i];
+            point->transform().SetLocalPosition(points[i]);
+            if (i < rotations.size()) point->transform().SetLocalRotation(rotations[i]);
         }
         auto* segment = root->AddComponent<TrackSegment>();
         if (!points.empty()) segment->pathParent = path;
@@ -85,8 +85,8 @@ TEST_F(TrackSegmentTest, TheParameterIsSpreadOverThePointsNotOverTheLength) {
 TEST_F(TrackSegmentTest, PointsAndTurnsAreTakenInWorldSpaceAndTheEndIsExact) {
     const Quaternion turned = QuaternionEuler(0, 90, 0);
     TrackSegment& s = *MakeSegment({{0, 0, 0}, {0, 0, 10}}, {QuaternionIdentity(), turned});
-    s.transform().localPosition = {5, 1, 0};
-    s.transform().localRotation = QuaternionEuler(0, 90, 0);
+    s.transform().SetLocalPosition({5, 1, 0});
+    s.transform().SetLocalRotation(QuaternionEuler(0, 90, 0));
     s.UpdateWorldLength();
     EXPECT_FLOAT_EQ(s.worldLength(), 10);
     Vector3 pos;
@@ -105,7 +105,7 @@ TEST_F(TrackSegmentTest, PointsAndTurnsAreTakenInWorldSpaceAndTheEndIsExact) {
 
 TEST_F(TrackSegmentTest, APathOfFewerThanTwoPointsNeverBreaksTheQueries) {
     TrackSegment& none = *MakeSegment({});
-    none.transform().localPosition = {1, 2, 3};
+    none.transform().SetLocalPosition({1, 2, 3});
     EXPECT_EQ(none.pathPointCount(), 0u);
     EXPECT_FLOAT_EQ(none.worldLength(), 0);
     EXPECT_EQ(PointAt(none, 0.5f), Vector3(1, 2, 3));
@@ -122,7 +122,7 @@ TEST_F(TrackSegmentTest, APathOfFewerThanTwoPointsNeverBreaksTheQueries) {
 TEST_F(TrackSegmentTest, EnablingMakesTheObjectRootAndCollectiblesNodesOnce) {
     GameObject* root = scene->CreateObject("Segment");
     root->SetActive(false);
-    root->transform().localPosition = {-100, -100, -100};
+    root->transform().SetLocalPosition({-100, -100, -100});
     auto* segment = root->AddComponent<TrackSegment>();
     root->SetActive(true);
     ASSERT_TRUE(segment->objectRoot);

@@ -377,8 +377,8 @@ GameObject* AssetCatalogue::Instantiate(std::string_view key, Transform* parent,
     if (position && rotation) {
         t.SetPositionAndRotation(*position, *rotation);
     } else if (worldSpace && parent) {
-        const Vector3 p = t.localPosition;
-        const Quaternion r = t.localRotation;
+        const Vector3 p = t.localPosition();
+        const Quaternion r = t.localRotation();
         t.SetPositionAndRotation(p, r);
     }
     root->SetActive(DocActive(m_Loaded.find(key)->second->doc));

@@ -327,16 +327,16 @@ void ContentBuilder::ReadPlacement(const Json& node, Transform& tr, const std::s
     float f[3];
     std::string why;
     if (const auto v = node.find("position"); v != node.end()) {
-        if (ReadJsonFloats(*v, f, 3, KindName(ValueKind::Vector3), why)) tr.localPosition = {f[0], f[1], f[2]};
+        if (ReadJsonFloats(*v, f, 3, KindName(ValueKind::Vector3), why)) tr.SetLocalPosition({f[0], f[1], f[2]});
         else Error(JoinField(path, "position"), why);
     }
     if (const auto v = node.find("rotation"); v != node.end()) {
         if (ReadJsonFloats(*v, f, 3, KindName(ValueKind::Quaternion), why))
-            tr.localRotation = QuaternionEuler(f[0], f[1], f[2]);
+            tr.SetLocalRotation(QuaternionEuler(f[0], f[1], f[2]));
         else Error(JoinField(path, "rotation"), why);
     }
     if (const auto v = node.find("scale"); v != node.end()) {
-        if (ReadJsonFloats(*v, f, 3, KindName(ValueKind::Vector3), why)) tr.localScale = {f[0], f[1], f[2]};
+        if (ReadJsonFloats(*v, f, 3, KindName(ValueKind::Vector3), why)) tr.SetLocalScale({f[0], f[1], f[2]});
         else Error(JoinField(path, "scale"), why);
     }
 }

@@ -70,15 +70,26 @@ void RegisterAssetFormats() {
 }
 
 void RegisterPhysics() {
-    TypeRegistry::Register<Collider>("Collider").Field("isTrigger", &Collider::isTrigger);
+    // Collider shapes are set through their setters, which tell physics what changed.
+    TypeRegistry::Register<Collider>("Collider")
+        .Setter<bool>("isTrigger", [](Collider& c, const bool& v) { c.SetIsTrigger(v); })
+        .CopyState([](const Collider& from, Collider& to) { to.SetIsTrigger(from.isTrigger()); });
     TypeRegistry::Register<BoxCollider>("BoxCollider")
         .Base<Collider>()
-        .Field("center", &BoxCollider::center)
-        .Field("size", &BoxCollider::size);
+        .Setter<Vector3>("center", [](BoxCollider& c, const Vector3& v) { c.SetCenter(v); })
+        .Setter<Vector3>("size", [](BoxCollider& c, const Vector3& v) { c.SetSize(v); })
+        .CopyState([](const BoxCollider& from, BoxCollider& to) {
+            to.SetCenter(from.center());
+            to.SetSize(from.size());
+        });
     TypeRegistry::Register<SphereCollider>("SphereCollider")
         .Base<Collider>()
-        .Field("center", &SphereCollider::center)
-        .Field("radius", &SphereCollider::radius);
+        .Setter<Vector3>("center", [](SphereCollider& c, const Vector3& v) { c.SetCenter(v); })
+        .Setter<float>("radius", [](SphereCollider& c, const float& v) { c.SetRadius(v); })
+        .CopyState([](const SphereCollider& from, SphereCollider& to) {
+            to.SetCenter(from.center());
+            to.SetRadius(from.radius());
+        });
     TypeRegistry::Register<Rigidbody>("Rigidbody")
         .Field("mass", &Rigidbody::mass)
         .Field("useGravity", &Rigidbody::useGravity)

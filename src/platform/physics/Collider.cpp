@@ -16,6 +16,10 @@ Rigidbody* Collider::attachedRigidbody() const {
 
 void Collider::OnEnable() { PhysicsWorld::For(gameObject().scene()).Register(*this); }
 
+void Collider::ShapeChanged() {
+    if (m_World) m_World->ColliderChanged(m_Slot);
+}
+
 void Collider::OnDisable() {
     if (m_World) m_World->Unregister(*this);
 }

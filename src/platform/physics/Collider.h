@@ -18,7 +18,12 @@ public:
     enum class Shape { Box, Sphere };
 
     // A trigger reports contacts (OnTriggerEnter) but never pushes anything.
-    bool isTrigger = false;
+    bool isTrigger() const { return m_IsTrigger; }
+    void SetIsTrigger(bool trigger) {
+        const bool same = trigger == m_IsTrigger;
+        m_IsTrigger = trigger;
+        if (!same) ShapeChanged();
+    }
 
     virtual Shape shape() const = 0;
     // The rigid body on this object or the nearest parent that has an enabled one.
@@ -27,9 +32,12 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    // The shape or the trigger flag changed: the world looks at this collider at its next sync.
+    void ShapeChanged();
 
 private:
     friend class PhysicsWorld;
+    bool m_IsTrigger = false;
     PhysicsWorld* m_World = nullptr;
     std::uint32_t m_Slot = 0;  // its slot in the world's collider table; 0 when not registered
 };

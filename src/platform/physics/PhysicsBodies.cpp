@@ -198,10 +198,25 @@ void PhysicsWorld::Impl::Sync() {
         b.gathered.clear();
         SyncBodyPose(b);
     });
-    for (std::uint32_t i = 1; i < colliders.slotCount(); ++i) {
-        Prefetch(i + kPrefetchAhead);
-        if (!colliders.IsLive(i)) continue;
+    GatherPending();
+    // Colliders that moved lately are looked at on every step whether or not they moved again
+    // (SyncCollider keeps them filed as moving).
+    for (const HotCollider& h : hot)
+        if (colliders.IsLive(h.slot) && colliders[h.slot].serial == h.serial) pending.push_back(h.slot);
+    hot.clear();
+    std::sort(pending.begin(), pending.end());
+    pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
+    for (const std::uint32_t i : pending) {
+        if (!colliders.IsLive(i) || !colliders[i].collider) continue;
         SyncCollider(i, true);
+        if (colliders[i].hotSteps > 0) hot.push_back({i, colliders[i].serial});
+    }
+    pending.clear();
+    if (attachedUnsorted) {
+        std::sort(attached.begin(), attached.end());
+        attachedUnsorted = false;
+    }
+    for (const std::uint32_t i : attached) {
         const ColliderEntry& e = colliders[i];
         if (!e.bodySlot || e.trigger) continue;
         bodies[e.bodySlot].gathered.push_back({i, e.shape.get(), btTransform::getIdentity()});
@@ -227,8 +242,11 @@ void PhysicsWorld::Register(Rigidbody& body) {
     // Colliders below now belong to this body (or to a nearer one); they look again at next sync.
     im.subtreeScratch.clear();
     body.gameObject().GetComponentsInChildren<Collider>(im.subtreeScratch, true);
-    for (Collider* c : im.subtreeScratch)
-        if (c->m_World == this && c->m_Slot) im.colliders[c->m_Slot].attachDirty = true;
+    for (Collider* c : im.subtreeScratch) {
+        if (c->m_World != this || !c->m_Slot) continue;
+        im.colliders[c->m_Slot].attachDirty = true;
+        im.pending.push_back(c->m_Slot);
+    }
 }
 
 void PhysicsWorld::Unregister(Rigidbody& body) {
@@ -237,10 +255,12 @@ void PhysicsWorld::Unregister(Rigidbody& body) {
     const std::uint32_t index = body.m_Slot;
     BodyEntry& b = im.bodies[index];
     im.RemoveBodyFromWorld(b);
-    im.colliders.ForEachLive([index](std::uint32_t, ColliderEntry& e) {
+    im.colliders.ForEachLive([index, &im](std::uint32_t slot, ColliderEntry& e) {
         if (e.bodySlot != index) return;
         e.bodySlot = 0;
         e.attachDirty = true;
+        std::erase(im.attached, slot);
+        im.pending.push_back(slot);
     });
     b = BodyEntry{};
     im.bodies.Erase(index);

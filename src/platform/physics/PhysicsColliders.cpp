@@ -1,5 +1,7 @@
 // Colliders: registration, and keeping each one's placement, shape and flags in the library in
-// line with its component and transform chain.
+// line with its component and transform. A sync looks only at what may have changed: colliders
+// whose transform reported a move, new or re-attached ones, and those whose shape fields differ
+// from the packed copy kept of them.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -20,15 +22,6 @@ using namespace physics_detail;
 constexpr float kMaxMargin = 0.04f;
 constexpr int kHotSteps = 8;
 
-Matrix4 LocalMatrix(const Vector3& p, const Quaternion& r, const Vector3& s) {
-    Matrix4 m = glm::mat4_cast(r);
-    m[0] *= s.x;
-    m[1] *= s.y;
-    m[2] *= s.z;
-    m[3] = Vector4(p, 1);
-    return m;
-}
-
 // Orthonormal axes and their lengths from a placement matrix; skew from non-uniform parent
 // scale is dropped, as it is for rendering bounds.
 void Decompose(const Matrix4& m, Vector3 axes[3], Vector3& lengths) {
@@ -44,29 +37,12 @@ void Decompose(const Matrix4& m, Vector3 axes[3], Vector3& lengths) {
     axes[2] = glm::cross(axes[0], axes[1]);
 }
 
-bool SameLocal(const ChainLink& l, const Transform& t) {
-    // Branch-free on purpose: this runs for every collider before every query.
-    const Vector3& p = t.localPosition;
-    const Quaternion& r = t.localRotation;
-    const Vector3& s = t.localScale;
-    return ((l.position.x == p.x) & (l.position.y == p.y) & (l.position.z == p.z) & (l.rotation.x == r.x) &
-            (l.rotation.y == r.y) & (l.rotation.z == r.z) & (l.rotation.w == r.w) & (l.scale.x == s.x) &
-            (l.scale.y == s.y) & (l.scale.z == s.z)) != 0;
-}
-
 int MaskFor(int group, bool solid) {
     if (group == kGroupStatic) return kGroupAttached | (solid ? kGroupBody : 0);
     return kGroupStatic | kGroupAttached;
 }
 
 }  // namespace
-
-void physics_detail::Chain::Resize(std::size_t n) {
-    if (n > kInline && m_Size <= kInline) m_Deep.assign(m_Inline, m_Inline + m_Size);
-    if (n > kInline) m_Deep.resize(n);
-    if (n <= kInline && m_Size > kInline) std::copy(m_Deep.begin(), m_Deep.begin() + static_cast<std::ptrdiff_t>(n), m_Inline);
-    m_Size = n;
-}
 
 void PhysicsWorld::Impl::AddToWorld(ColliderEntry& e, std::uint32_t index) {
     const bool attached = e.bodySlot != 0;
@@ -98,60 +74,58 @@ void PhysicsWorld::Impl::MarkBodyDirty(std::uint32_t bodySlot) {
     if (BodyEntry* b = bodies.Live(bodySlot)) b->shapesDirty = true;
 }
 
-// Reads the collider's transform chain and parameters; pushes what changed into the library.
+// Reads the collider's placement and parameters; pushes what changed into the library.
 void PhysicsWorld::Impl::SyncCollider(std::uint32_t index, bool fixedStep) {
     ColliderEntry& e = colliders[index];
     Collider& c = *e.collider;
+    e.reshaped = false;
     bool moved = e.fresh;
     bool parentsChanged = e.fresh;
-    std::size_t depth = 0;
-    for (const Transform* t = e.self; t; t = t->parent(), ++depth) {
-        if (depth == e.chain.size()) {
-            e.chain.Resize(depth + 1);
-            e.chain[depth].transform = nullptr;
-        }
-        ChainLink& link = e.chain[depth];
-        if (link.transform != t) {
-            link.transform = t;
+    const Transform& t = *e.self;
+    // Reading the count also brings the transform up to date, which re-arms its move report.
+    if (const std::uint64_t version = t.changeCount(); version != e.seenVersion) {
+        e.seenVersion = version;
+        if (const std::uint64_t hierarchy = t.hierarchyCount(); hierarchy != e.seenHierarchy) {
+            e.seenHierarchy = hierarchy;
             parentsChanged = true;
         }
-        if (!SameLocal(link, *t)) {
-            link.position = t->localPosition;
-            link.rotation = t->localRotation;
-            link.scale = t->localScale;
+        if (t.worldMatrix() != e.placed) {
+            e.placed = t.worldMatrix();
             moved = true;
         }
-    }
-    if (depth < e.chain.size()) {
-        e.chain.Resize(depth);
-        parentsChanged = true;
     }
     moved = moved || parentsChanged;
 
     bool shapeChanged = e.fresh;
     if (e.isBox) {
         const auto& box = static_cast<const BoxCollider&>(c);
-        if (box.center != e.center || box.size != e.size) {
-            e.center = box.center;
-            e.size = box.size;
+        if (box.center() != e.center || box.size() != e.size) {
+            e.center = box.center();
+            e.size = box.size();
             shapeChanged = true;
         }
     } else {
         const auto& sphere = static_cast<const SphereCollider&>(c);
-        if (sphere.center != e.center || sphere.radius != e.radius) {
-            e.center = sphere.center;
-            e.radius = sphere.radius;
+        if (sphere.center() != e.center || sphere.radius() != e.radius) {
+            e.center = sphere.center();
+            e.radius = sphere.radius();
             shapeChanged = true;
         }
     }
-    const bool triggerChanged = e.fresh || c.isTrigger != e.trigger;
-    e.trigger = c.isTrigger;
+    const bool triggerChanged = e.fresh || c.isTrigger() != e.trigger;
+    e.trigger = c.isTrigger();
 
     bool attachChanged = false;
     if (parentsChanged || e.attachDirty) {
         const std::uint32_t bodySlot = FindBodySlot(c);
         if (bodySlot != e.bodySlot) {
             MarkBodyDirty(e.bodySlot);
+            if (!e.bodySlot) {
+                attached.push_back(index);
+                attachedUnsorted = true;
+            } else if (!bodySlot) {
+                std::erase(attached, index);
+            }
             e.bodySlot = bodySlot;
             attachChanged = true;
         }
@@ -177,13 +151,9 @@ void PhysicsWorld::Impl::SyncCollider(std::uint32_t index, bool fixedStep) {
     e.fresh = false;
 }
 
-// World shape from the synced chain: exact placement matrix, as the renderer would use.
+// World shape from the synced placement: the transform's own matrix, as the renderer uses.
 void PhysicsWorld::Impl::Place(ColliderEntry& e) {
-    Matrix4 m(1);
-    for (std::size_t k = e.chain.size(); k-- > 0;) {
-        const ChainLink& l = e.chain[k];
-        m = m * LocalMatrix(l.position, l.rotation, l.scale);
-    }
+    const Matrix4& m = e.placed;
     Vector3 axes[3];
     Vector3 lengths;
     Decompose(m, axes, lengths);
@@ -210,19 +180,94 @@ void PhysicsWorld::Impl::Place(ColliderEntry& e) {
     e.object->setWorldTransform(btTransform(basis, ToBt(center)));
 }
 
-void PhysicsWorld::Impl::SyncColliders() {
-    for (std::uint32_t i = 1; i < colliders.slotCount(); ++i) {
-        Prefetch(i + kPrefetchAhead);
-        if (colliders.IsLive(i)) SyncCollider(i, false);
-    }
+void PhysicsWorld::Impl::TransformMoved(std::uint32_t cookie) {
+    physics_detail::Watch* w = watches.Live(cookie);
+    if (!w || w->queued) return;
+    w->queued = true;
+    movedWatches.push_back(cookie);
 }
 
-void PhysicsWorld::Impl::Prefetch(std::uint32_t index) const {
-    const ColliderEntry* e = colliders.Live(index);
-    if (!e) return;
-    __builtin_prefetch(e->self);
-    __builtin_prefetch(e->collider);
-    __builtin_prefetch(reinterpret_cast<const char*>(e->collider) + 64);
+void PhysicsWorld::Impl::TransformGone(std::uint32_t cookie) {
+    physics_detail::Watch* w = watches.Live(cookie);
+    if (!w) return;
+    // Colliders leave before their transform does; any still here stop being watched.
+    for (const std::uint32_t slot : w->colliders)
+        if (ColliderEntry* e = colliders.Live(slot); e && e->watch == cookie) e->watch = 0;
+    w->transform = nullptr;
+    w->colliders.clear();
+    w->queued = false;
+    watches.Erase(cookie);
+}
+
+void PhysicsWorld::Impl::WatchTransform(std::uint32_t index, Transform& transform) {
+    ColliderEntry& e = colliders[index];
+    e.watch = 0;
+    if (transform.watcher() && transform.watcher() != this) {
+        // Another world follows this transform (an object carried over from another scene):
+        // look at it on every sync instead.
+        unwatched.push_back(index);
+        return;
+    }
+    std::uint32_t cookie = transform.watcher() ? transform.watchCookie() : 0;
+    if (!cookie) {
+        cookie = watches.Insert().index;
+        physics_detail::Watch& w = watches[cookie];
+        w.transform = &transform;
+        w.colliders.clear();
+        w.queued = false;
+        transform.SetWatcher(this, cookie);
+    }
+    watches[cookie].colliders.push_back(index);
+    e.watch = cookie;
+}
+
+void PhysicsWorld::Impl::UnwatchTransform(std::uint32_t index) {
+    ColliderEntry& e = colliders[index];
+    std::erase(unwatched, index);
+    const std::uint32_t cookie = e.watch;
+    physics_detail::Watch* w = cookie ? watches.Live(cookie) : nullptr;
+    e.watch = 0;
+    if (!w) return;
+    std::erase(w->colliders, index);
+    if (!w->colliders.empty()) return;
+    if (w->transform && w->transform->watcher() == this) w->transform->SetWatcher(nullptr, 0);
+    w->transform = nullptr;
+    w->queued = false;
+    watches.Erase(cookie);
+}
+
+void PhysicsWorld::Impl::GatherPending() {
+    for (const std::uint32_t cookie : movedWatches) {
+        physics_detail::Watch* w = watches.Live(cookie);
+        if (!w) continue;
+        w->queued = false;
+        pending.insert(pending.end(), w->colliders.begin(), w->colliders.end());
+    }
+    movedWatches.clear();
+    pending.insert(pending.end(), unwatched.begin(), unwatched.end());
+}
+
+void PhysicsWorld::Impl::SyncPending(bool fixedStep) {
+    // Slot order, as a pass over the whole table would go: the broadphase hears of the changes in
+    // the same order whatever reported them.
+    std::sort(pending.begin(), pending.end());
+    pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
+    for (const std::uint32_t i : pending)
+        if (colliders.IsLive(i) && colliders[i].collider) SyncCollider(i, fixedStep);
+    pending.clear();
+}
+
+void PhysicsWorld::ColliderChanged(std::uint32_t slot) {
+    Impl& im = *m_Impl;
+    ColliderEntry* e = im.colliders.Live(slot);
+    if (!e || e->reshaped) return;
+    e->reshaped = true;
+    im.pending.push_back(slot);
+}
+
+void PhysicsWorld::Impl::SyncColliders() {
+    GatherPending();
+    SyncPending(false);
 }
 
 void PhysicsWorld::Register(Collider& collider) {
@@ -241,7 +286,8 @@ void PhysicsWorld::Register(Collider& collider) {
     e.attachDirty = true;
     e.bodySlot = 0;
     e.group = 0;
-    e.chain.clear();
+    e.seenVersion = 0;
+    e.seenHierarchy = 0;
     if (e.isBox) {
         if (!e.shape || !dynamic_cast<btBoxShape*>(e.shape.get())) e.shape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
     } else if (!e.shape || !dynamic_cast<btSphereShape*>(e.shape.get())) {
@@ -251,6 +297,9 @@ void PhysicsWorld::Register(Collider& collider) {
     e.object->setCollisionShape(e.shape.get());
     collider.m_World = this;
     collider.m_Slot = index;
+    e.reshaped = false;
+    im.WatchTransform(index, collider.transform());
+    im.pending.push_back(index);
 }
 
 void PhysicsWorld::Unregister(Collider& collider) {
@@ -258,6 +307,8 @@ void PhysicsWorld::Unregister(Collider& collider) {
     if (collider.m_World != this || !collider.m_Slot) return;
     const std::uint32_t index = collider.m_Slot;
     ColliderEntry& e = im.colliders[index];
+    im.UnwatchTransform(index);
+    if (e.bodySlot) std::erase(im.attached, index);
     if (e.group) im.world.removeCollisionObject(e.object.get());
     e.group = 0;
     if (e.bodySlot) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/physics/Rigidbody.h"
@@ -52,6 +53,8 @@ PhysicsWorld::Impl::Impl() {
     previous.reserve(256);
     previousScratch.reserve(256);
     enters.reserve(64);
+    pending.reserve(256);
+    movedWatches.reserve(256);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -60,6 +63,9 @@ PhysicsWorld::Impl::~Impl() {
     });
     colliders.ForEachLive([this](std::uint32_t, ColliderEntry& c) {
         if (c.group) world.removeCollisionObject(c.object.get());
+    });
+    watches.ForEachLive([this](std::uint32_t, Watch& w) {
+        if (w.transform && w.transform->watcher() == this) w.transform->SetWatcher(nullptr, 0);
     });
 }
 

@@ -56,6 +56,7 @@ private:
     friend class Rigidbody;
     void Register(Collider& collider);
     void Unregister(Collider& collider);
+    void ColliderChanged(std::uint32_t slot);
     void Register(Rigidbody& body);
     void Unregister(Rigidbody& body);
 

@@ -19,12 +19,11 @@
 #include "platform/Math.h"
 #include "platform/Object.h"
 #include "platform/SlotTable.h"
+#include "platform/Transform.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/WorldShape.h"
 
 namespace platform {
-
-class Transform;
 
 namespace physics_detail {
 
@@ -38,37 +37,11 @@ constexpr int kGroupStatic = 1 << 0;
 constexpr int kGroupAttached = 1 << 1;
 constexpr int kGroupBody = 1 << 2;
 
-// The collider passes are bound by fetching each collider's transform and component from wherever
-// the heap put them; asking a few entries ahead lets those fetches overlap.
-constexpr std::uint32_t kPrefetchAhead = 8;
 
 inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
 inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
 inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
-
-struct ChainLink {
-    const Transform* transform = nullptr;
-    Vector3 position{0, 0, 0};
-    Quaternion rotation{1, 0, 0, 0};
-    Vector3 scale{1, 1, 1};
-};
-
-// The transform and its parents as last synced: inline for the usual shallow trees.
-class Chain {
-public:
-    static constexpr std::size_t kInline = 4;
-    std::size_t size() const { return m_Size; }
-    ChainLink& operator[](std::size_t i) { return m_Size <= kInline ? m_Inline[i] : m_Deep[i]; }
-    const ChainLink& operator[](std::size_t i) const { return m_Size <= kInline ? m_Inline[i] : m_Deep[i]; }
-    void clear() { m_Size = 0; }
-    void Resize(std::size_t n);
-
-private:
-    std::size_t m_Size = 0;
-    ChainLink m_Inline[kInline];
-    std::vector<ChainLink> m_Deep;
-};
 
 struct ColliderEntry {
     Collider* collider = nullptr;  // set while registered
@@ -77,7 +50,10 @@ struct ColliderEntry {
     bool isBox = true;
     std::unique_ptr<btCollisionObject> object;
     std::unique_ptr<btConvexInternalShape> shape;
-    Chain chain;
+    std::uint32_t watch = 0;  // its transform's entry in the watch table; 0 when not watched
+    std::uint64_t seenVersion = 0;
+    std::uint64_t seenHierarchy = 0;
+    Matrix4 placed{1};  // the transform's world placement the shape was built from
     int hotSteps = 0;  // fixed steps left during which a mover is kept among the moving
     Vector3 center{0, 0, 0};
     Vector3 size{0, 0, 0};
@@ -85,11 +61,24 @@ struct ColliderEntry {
     bool trigger = false;
     bool fresh = true;
     bool attachDirty = true;
+    bool reshaped = false;  // in `pending` for a shape or trigger edit
     std::uint32_t bodySlot = 0;  // the attached body's slot; 0 for none
     int group = 0;               // broadphase group it is in; 0 when not in the world
     WorldShape world;
     Vector3 min{0, 0, 0};
     Vector3 max{0, 0, 0};
+};
+
+// A transform that carries colliders: it tells us when it (or anything above it) moves.
+struct Watch {
+    Transform* transform = nullptr;
+    std::vector<std::uint32_t> colliders;  // slots
+    bool queued = false;
+};
+
+struct HotCollider {
+    std::uint32_t slot;
+    std::uint32_t serial;
 };
 
 struct BodyChild {
@@ -128,7 +117,7 @@ struct PairKey {
 
 }  // namespace physics_detail
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl final : TransformWatcher {
     using ColliderEntry = physics_detail::ColliderEntry;
     using BodyEntry = physics_detail::BodyEntry;
     using WorldShape = physics_detail::WorldShape;
@@ -150,19 +139,36 @@ struct PhysicsWorld::Impl {
     std::vector<const btDbvtNode*> stack;
     std::vector<Collider*> subtreeScratch;
 
+    // What to look at in a sync, so that a still world costs next to nothing.
+    SlotTable<physics_detail::Watch> watches;
+    std::vector<std::uint32_t> movedWatches;
+    std::vector<std::uint32_t> pending;                // collider slots: new, re-attached, moved, reshaped
+    std::vector<std::uint32_t> unwatched;              // collider slots whose transform another world watches
+    std::vector<physics_detail::HotCollider> hot;      // moved within the last few fixed steps
+    std::vector<std::uint32_t> attached;               // collider slots on a body, ascending once sorted
+    bool attachedUnsorted = false;
+
     Impl();
     ~Impl();
+
+    void TransformMoved(std::uint32_t cookie) override;
+    void TransformGone(std::uint32_t cookie) override;
 
     // Colliders (PhysicsColliders.cpp, with PhysicsWorld::Register/Unregister for colliders).
     void AddToWorld(ColliderEntry& e, std::uint32_t index);
     std::uint32_t FindBodySlot(const Collider& c) const;
     void MarkBodyDirty(std::uint32_t bodySlot);
-    // Reads the collider's transform chain and parameters; pushes what changed into the library.
+    // Reads the collider's placement and parameters; pushes what changed into the library.
     void SyncCollider(std::uint32_t index, bool fixedStep);
     void Place(ColliderEntry& e);
+    void WatchTransform(std::uint32_t index, Transform& transform);
+    void UnwatchTransform(std::uint32_t index);
+    // Fills `pending` with what may have changed since the last sync.
+    void GatherPending();
+    // Syncs and clears `pending` in slot order.
+    void SyncPending(bool fixedStep);
     // Queries need only the colliders' placement, shapes and flags.
     void SyncColliders();
-    void Prefetch(std::uint32_t index) const;
 
     // Bodies (PhysicsBodies.cpp, with PhysicsWorld::Register/Unregister for bodies).
     void RemoveBodyFromWorld(BodyEntry& b);

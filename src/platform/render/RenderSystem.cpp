@@ -18,15 +18,19 @@ constexpr std::uint32_t kCurveX = Shader::PropertyToID("_CurveStrengthX");
 constexpr std::uint32_t kCurveY = Shader::PropertyToID("_CurveStrengthY");
 constexpr std::uint32_t kBlinking = Shader::PropertyToID("_BlinkingValue");
 
+// By handle: a live item's handle is its own, and comparing handles resolves nothing (the lists
+// hold every renderer of the scene, and objects come and go with each segment).
 template <class T>
 void AddUnique(std::vector<Ref<T>>& list, T* item) {
+    const ObjectHandle h = static_cast<const Object*>(item)->handle();
     for (const auto& r : list)
-        if (r.get() == item) return;
+        if (r.handle() == h) return;
     list.emplace_back(item);
 }
 template <class T>
 void RemoveItem(std::vector<Ref<T>>& list, T* item) {
-    std::erase_if(list, [item](const Ref<T>& r) { return !r || r.get() == item; });
+    const ObjectHandle h = static_cast<const Object*>(item)->handle();
+    std::erase_if(list, [h](const Ref<T>& r) { return r.handle() == h; });
 }
 
 RenderSettings& Fallback() {
@@ -90,16 +94,19 @@ void RenderSystem::Render(Scene& scene) {
         if (!ps || !ps->isActiveAndEnabled()) continue;
         ps->Simulate(ps->main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
     }
-    Record(scene);
-    RenderBackend::Active().DrawFrame(m_Frame);
+    RenderBackend& backend = RenderBackend::Active();
+    Record(scene, recordHeadless || backend.drawsWorld());
+    backend.DrawFrame(m_Frame);
 }
 
-void RenderSystem::Record(Scene& scene) {
-    std::erase_if(m_Renderers, [](const Ref<MeshRenderer>& r) { return !r; });
-    std::erase_if(m_Particles, [](const Ref<ParticleSystem>& r) { return !r; });
-
+void RenderSystem::Record(Scene& scene, bool withWorld) {
     RenderFrame& f = m_Frame;
-    f.Clear();
+    // The draw list is kept from the last frame and brought up to date in place: most renderers
+    // draw the same mesh and materials as before, and their entries then change no ownership.
+    f.cameras.clear();
+    f.particles.clear();
+    f.particleVertices.clear();
+    if (!withWorld) f.draws.clear();
     f.frameCount = Time::frameCount();
     f.width = Input::screenWidth();
     f.height = Input::screenHeight();
@@ -130,21 +137,32 @@ void RenderSystem::Record(Scene& scene) {
         for (std::size_t j = i; j > 0 && f.cameras[j].depth < f.cameras[j - 1].depth; --j)
             std::swap(f.cameras[j], f.cameras[j - 1]);
 
+    if (!withWorld) return;
+    // Renderers and effects leave the lists as they are disabled; this only sweeps up any that
+    // were freed without that.
+    std::erase_if(m_Renderers, [](const Ref<MeshRenderer>& r) { return !r; });
+    std::erase_if(m_Particles, [](const Ref<ParticleSystem>& r) { return !r; });
+    std::size_t count = 0;
     for (const auto& ref : m_Renderers) {
         MeshRenderer* r = ref.get();
         if (!r->isActiveAndEnabled() || !r->mesh) continue;
-        DrawItem d;
-        d.renderer = r;
-        d.mesh = r->mesh;
+        if (count == f.draws.size()) f.draws.emplace_back();
+        DrawItem& d = f.draws[count++];
+        if (d.renderer.handle() != ref.handle()) d.renderer = r;
+        if (d.mesh != r->mesh) d.mesh = r->mesh;
+        int materials = 0;
         for (const MaterialPtr& m : r->sharedMaterials) {
             if (!m) continue;
-            if (d.materialCount == DrawItem::kMaxMaterials) break;
-            d.materials[static_cast<std::size_t>(d.materialCount++)] = m;
+            if (materials == DrawItem::kMaxMaterials) break;
+            MaterialPtr& slot = d.materials[static_cast<std::size_t>(materials++)];
+            if (slot != m) slot = m;
         }
-        d.localToWorld = r->transform().localToWorldMatrix();
+        for (int k = materials; k < d.materialCount; ++k) d.materials[static_cast<std::size_t>(k)].reset();
+        d.materialCount = materials;
+        d.localToWorld = r->transform().worldMatrix();
         d.layer = r->layer();
-        f.draws.push_back(std::move(d));
     }
+    f.draws.resize(count);
 
     for (const auto& ref : m_Particles) {
         ParticleSystem* ps = ref.get();

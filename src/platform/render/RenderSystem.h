@@ -19,6 +19,10 @@ public:
     static RenderSystem& For(Scene& scene);
 
     RenderSettings settings;
+    // With no renderer installed (headless) only the cameras and settings are recorded, which is
+    // all the software preview paints from; set this to record the draw list and particles too
+    // (tests and benchmarks that read them).
+    bool recordHeadless = false;
 
     // Renderers and effects join while enabled (their components do this).
     void Add(MeshRenderer* renderer);
@@ -31,7 +35,7 @@ public:
     const RenderFrame& lastFrame() const { return m_Frame; }
 
 private:
-    void Record(Scene& scene);
+    void Record(Scene& scene, bool withWorld);
 
     std::vector<Ref<MeshRenderer>> m_Renderers;
     std::vector<Ref<ParticleSystem>> m_Particles;

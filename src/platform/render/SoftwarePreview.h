@@ -11,6 +11,7 @@ class SoftwarePreview final : public RenderBackend {
 public:
     void DrawFrame(const RenderFrame& frame) override;
     bool ReadPixels(Texture2D& out) override;
+    bool drawsWorld() const override { return false; }
 
     bool hasFrame() const { return m_HasFrame; }
     void Reset() { m_HasFrame = false; }

@@ -61,7 +61,7 @@ UIFrame UILayout::ChildFrame(const UIFrame& parent, const Transform& parentNode,
     const auto* rt = child.gameObject().GetComponent<RectTransform>();
     if (!rt) return f;  // a plain object inside the UI passes its parent's rectangle on
     f.rect = HasSlot(*rt, parentNode) ? rt->m_Slot : AnchoredRect(*rt, parent.rect);
-    const Vector2 k{child.localScale.x, child.localScale.y};
+    const Vector2 k{child.localScale().x, child.localScale().y};
     if (k != Vector2(1, 1)) {
         // Scaling happens about the pivot and carries down to the children.
         const Vector2 p = f.rect.min() + f.rect.size() * rt->pivot;

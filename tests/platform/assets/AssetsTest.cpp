@@ -310,7 +310,7 @@ TEST_F(AssetsScenes, TheShippedSampleSceneLoadsWithItsWiring) {
     ASSERT_TRUE(op.succeeded()) << op.error();
     GameObject* lamp = sample.Find("Lamp");
     ASSERT_NE(lamp, nullptr);
-    EXPECT_EQ(lamp->transform().localPosition, Vector3(0, 0, 2));
+    EXPECT_EQ(lamp->transform().localPosition(), Vector3(0, 0, 2));
     Transform* progress = sample.Find("Panel")->transform().Find("Progress");
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(progress->gameObject().GetComponent<Slider>()->fillRect);

@@ -90,7 +90,7 @@ TEST_F(ContentTemplates, NestedTemplatesAndDataAssetsResolveByKey) {
     Transform* inner = nest.gameObject()->transform().Find("Inner");
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->gameObject().layer, 9);  // the crate's own content
-    EXPECT_EQ(inner->localPosition, Vector3(0, 0, 5));
+    EXPECT_EQ(inner->localPosition(), Vector3(0, 0, 5));
     EXPECT_EQ(inner->gameObject().GetComponent<TestMover>()->label, "crate");
 
     ASSERT_TRUE(shelf.succeeded()) << shelf.error();

@@ -79,7 +79,7 @@ TEST_F(PhysicsBodies, KinematicBodyFollowsItsTransformAndIgnoresForces) {
     rb->AddForce({0, 1000, 0}, ForceMode::Impulse);
     s.Frame(3);
     EXPECT_EQ(o->transform().position(), Vector3(0, 2, 0));
-    o->transform().localPosition.x = 7;
+    o->transform().SetLocalPosition({7, o->transform().localPosition().y, o->transform().localPosition().z});
     Collider* hits[1];
     EXPECT_EQ(Physics::OverlapSphere({7, 2, 0}, 0.1f, hits), 1);
 }
@@ -89,7 +89,7 @@ TEST_F(PhysicsBodies, TeleportedBodyKeepsItsVelocityFromItsNewPlace) {
     rb->velocity = {0, 0, 10};
     s.Frame(2);
     const float before = rb->transform().position().z;
-    rb->transform().localPosition.z -= 100;
+    rb->transform().SetLocalPosition(rb->transform().localPosition() - Vector3(0, 0, 100));
     s.Frame(1);
     EXPECT_GT(rb->transform().position().z, before - 100);
     EXPECT_LT(rb->transform().position().z, before - 99);

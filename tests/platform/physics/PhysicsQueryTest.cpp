@@ -57,7 +57,7 @@ TEST_F(PhysicsQueries, RaycastFindsTheClosestHitInTheMask) {
 
 TEST_F(PhysicsQueries, ShadowRayDownOntoARotatedBoxGivesItsSurface) {
     GameObject* ramp = s.Box("Ramp", {0, 0, 0}, {4, 1, 4}, false, LayerMask::kObstacle);
-    ramp->transform().localRotation = QuaternionEuler(0, 45, 0);
+    ramp->transform().SetLocalRotation(QuaternionEuler(0, 45, 0));
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({1, 3, 0}, {0, -1, 0}, hit, 100, LayerMask::Bit(LayerMask::kObstacle)));
     EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
@@ -116,13 +116,13 @@ TEST_F(PhysicsQueries, QueriesSeeResizedAndMovedCollidersAtOnce) {
     GameObject* child = s.Box("Child", {0, 0, 0}, Vector3(1), false, 0, &root->transform());
     Collider* hits[2];
     s.Frame(1);
-    root->transform().localScale = Vector3(4);
+    root->transform().SetLocalScale(Vector3(4));
     EXPECT_EQ(Physics::OverlapSphere({1.9f, 0, 0}, 0.05f, hits), 1) << "parent scale grows the box";
-    child->GetComponent<BoxCollider>()->center = {2, 0, 0};
+    child->GetComponent<BoxCollider>()->SetCenter({2, 0, 0});
     EXPECT_EQ(Physics::OverlapSphere({1.9f, 0, 0}, 0.05f, hits), 0);
     EXPECT_EQ(Physics::OverlapSphere({9.9f, 0, 0}, 0.05f, hits), 1) << "centre is scaled too";
     GameObject* other = s.scene.CreateObject("Other");
-    other->transform().localPosition = {50, 0, 0};
+    other->transform().SetLocalPosition({50, 0, 0});
     child->transform().SetParent(&other->transform(), false);
     EXPECT_EQ(Physics::OverlapSphere({52, 0, 0}, 0.05f, hits), 1) << "re-parented";
     EXPECT_EQ(Physics::OverlapSphere({9.9f, 0, 0}, 0.05f, hits), 0);
@@ -137,11 +137,11 @@ TEST_F(PhysicsQueries, QueriesFollowWritesAnywhereUpTheChain) {
     Collider* hits[1];
     EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0.05f, hits), 1);
     EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0.05f, hits), 1) << "nothing moved";
-    grandparent->transform().localPosition.x = 20;
+    grandparent->transform().SetLocalPosition({20, 0, 0});
     EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0.05f, hits), 0);
     EXPECT_EQ(Physics::OverlapSphere({20, 0, 0}, 0.05f, hits), 1) << "grandparent component write";
-    parent->transform().localRotation = QuaternionEuler(0, 0, 90);
-    parent->transform().localScale.x = 6;
+    parent->transform().SetLocalRotation(QuaternionEuler(0, 0, 90));
+    parent->transform().SetLocalScale({6, 1, 1});
     // The leaf's x axis now points up and is six long.
     EXPECT_EQ(Physics::OverlapSphere({20, 2.9f, 0}, 0.05f, hits), 1) << "parent rotation and scale";
     EXPECT_EQ(Physics::OverlapSphere({22.9f, 0, 0}, 0.05f, hits), 0);

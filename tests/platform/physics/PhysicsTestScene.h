@@ -38,19 +38,19 @@ public:
                     int layer = 0, Transform* parent = nullptr) {
         GameObject* o = scene.CreateObject(name, parent);
         o->layer = layer;
-        o->transform().localPosition = at;
+        o->transform().SetLocalPosition(at);
         auto* box = o->AddComponent<BoxCollider>();
-        box->size = size;
-        box->isTrigger = trigger;
+        box->SetSize(size);
+        box->SetIsTrigger(trigger);
         return o;
     }
     GameObject* Ball(const std::string& name, Vector3 at, float radius = 0.5f, bool trigger = false, int layer = 0) {
         GameObject* o = scene.CreateObject(name);
         o->layer = layer;
-        o->transform().localPosition = at;
+        o->transform().SetLocalPosition(at);
         auto* sphere = o->AddComponent<SphereCollider>();
-        sphere->radius = radius;
-        sphere->isTrigger = trigger;
+        sphere->SetRadius(radius);
+        sphere->SetIsTrigger(trigger);
         return o;
     }
     static Rigidbody* Kinematic(GameObject* o) {

@@ -23,9 +23,9 @@ TEST_F(PhysicsTriggers, EnterFiresOncePerPairOnBothObjectsAndAgainAfterLeaving) 
     EXPECT_EQ(playerLog->others, (std::vector<std::string>{"Coin"}));
     EXPECT_EQ(coinLog->others, (std::vector<std::string>{"Player"}));
 
-    player->transform().localPosition = {0, 0, -5};
+    player->transform().SetLocalPosition({0, 0, -5});
     s.Frame(2);
-    player->transform().localPosition = {0, 0, 0.5f};
+    player->transform().SetLocalPosition({0, 0, 0.5f});
     s.Frame(2);
     EXPECT_EQ(playerLog->others, (std::vector<std::string>{"Coin", "Coin"}));
     EXPECT_EQ(coinLog->others.size(), 2u);
@@ -102,8 +102,8 @@ TEST_F(PhysicsTriggers, ShrunkBoxStopsTouchingAtOnceAndGrowingBackIsANewEnter) {
 
     // A slide: half the height, centre dropped by a quarter, all in the same frame as the query.
     auto* box = body->GetComponent<BoxCollider>();
-    box->size.y *= 0.5f;
-    box->center.y -= box->size.y * 0.5f;
+    box->SetSize(box->size() * Vector3(1, 0.5f, 1));
+    box->SetCenter(box->center() - Vector3(0, box->size().y * 0.5f, 0));
     Collider* hits[8];
     const int n = Physics::OverlapBox(s.scene, {0, 0.9f, 0}, {0.5f, 0.05f, 0.5f}, hits, QuaternionIdentity(),
                                       LayerMask::kEverything, QueryTriggerInteraction::Ignore);
@@ -111,8 +111,8 @@ TEST_F(PhysicsTriggers, ShrunkBoxStopsTouchingAtOnceAndGrowingBackIsANewEnter) {
     s.Frame(2);
     EXPECT_EQ(log->others.size(), 1u);
 
-    box->center.y += box->size.y * 0.5f;
-    box->size.y *= 2;
+    box->SetCenter(box->center() + Vector3(0, box->size().y * 0.5f, 0));
+    box->SetSize(box->size() * Vector3(1, 2, 1));
     s.Frame(1);
     EXPECT_EQ(log->others.size(), 2u);
 }
@@ -122,13 +122,14 @@ TEST_F(PhysicsTriggers, TeleportedObjectsAreFoundAtTheirNewPlaceTheSameFrame) {
     PhysicsScene::Kinematic(player);
     auto* log = PhysicsScene::Log(player);
     GameObject* segment = s.scene.CreateObject("Segment");
-    segment->transform().localPosition = {0, 0, 100};
+    segment->transform().SetLocalPosition({0, 0, 100});
     s.Box("Pickup", {0, 0, 20.5f}, Vector3(1), true, LayerMask::kCollectable, &segment->transform());
     s.Frame(2);
     ASSERT_EQ(log->others.size(), 1u);
 
     // The floating origin: every root moves back by the same offset.
-    for (GameObject* root : {player, segment}) root->transform().localPosition.z -= 100;
+    for (GameObject* root : {player, segment})
+        root->transform().SetLocalPosition(root->transform().localPosition() - Vector3(0, 0, 100));
     Collider* hits[8];
     ASSERT_EQ(Physics::OverlapSphere(s.scene, {0, 0, 20.5f}, 0.1f, hits, LayerMask::Bit(LayerMask::kCollectable)), 1);
     EXPECT_EQ(hits[0]->gameObject().name, "Pickup");
@@ -144,7 +145,7 @@ public:
     int heard = 0;
     void OnTriggerEnter(Collider& other) override {
         ++heard;
-        other.isTrigger = false;
+        other.SetIsTrigger(false);
         Rigidbody* rb = other.gameObject().AddComponent<Rigidbody>();
         rb->AddForce({0, 500, 2000});
         rb->AddTorque({-400, 0, 0});
@@ -157,7 +158,7 @@ TEST_F(PhysicsTriggers, CallbacksMayRebuildTheOtherSideWithoutRefiring) {
     PhysicsScene::Kinematic(player);
     auto* thrower = player->AddComponent<Thrower>();
     GameObject* obstacle = s.Box("Obstacle", {0, 0, 0.8f}, Vector3(1), true, LayerMask::kObstacle);
-    obstacle->AddComponent<SphereCollider>()->isTrigger = true;
+    obstacle->AddComponent<SphereCollider>()->SetIsTrigger(true);
     s.Frame(1);
     ASSERT_EQ(thrower->heard, 1);
     s.Frame(10);

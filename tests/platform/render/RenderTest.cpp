@@ -34,6 +34,7 @@ protected:
         Shader::ResetGlobals();
         RenderBackend::SetActive(nullptr);
         scene = std::make_unique<Scene>();
+        RenderSystem::For(*scene).recordHeadless = true;
     }
     void TearDown() override {
         scene.reset();
@@ -56,7 +57,7 @@ protected:
 TEST_F(RenderFixture, DrawListHoldsEachVisibleRendererOnceAndNothingHidden) {
     MeshRenderer* shown = AddBox("Shown");
     shown->gameObject().layer = LayerMask::kUI;
-    shown->transform().localPosition = {1, 2, 3};
+    shown->transform().SetLocalPosition({1, 2, 3});
     MeshRenderer* inactive = AddBox("Inactive");
     inactive->gameObject().SetActive(false);
     MeshRenderer* disabled = AddBox("Disabled");
@@ -87,6 +88,28 @@ TEST_F(RenderFixture, DrawListHoldsEachVisibleRendererOnceAndNothingHidden) {
     backend.Step(*scene);
     backend.Step(*scene);
     EXPECT_EQ(frame().draws.size(), 2u);
+}
+
+// Headless, with nothing to draw the world, the frame keeps only what the preview paints from;
+// an installed renderer gets the whole draw list again.
+TEST_F(RenderFixture, HeadlessFramesLeaveTheDrawListOutUnlessAsked) {
+    struct Renderer final : RenderBackend {
+        std::size_t draws = 0;
+        void DrawFrame(const RenderFrame& f) override { draws = f.draws.size(); }
+        bool ReadPixels(Texture2D&) override { return false; }
+    } renderer;
+    AddBox("Box");
+    GameObject* camObject = scene->CreateObject("Camera");
+    camObject->AddComponent<Camera>();
+    RenderSystem::For(*scene).recordHeadless = false;
+    backend.Step(*scene);
+    EXPECT_TRUE(frame().draws.empty());
+    EXPECT_EQ(frame().cameras.size(), 1u);
+
+    RenderBackend::SetActive(&renderer);
+    backend.Step(*scene);
+    RenderBackend::SetActive(nullptr);
+    EXPECT_EQ(renderer.draws, 1u);
 }
 
 TEST_F(RenderFixture, FrameRecordsCamerasFogAndTheWorldGlobals) {

@@ -34,7 +34,7 @@ TEST_F(UIFixture, UIDrawListShowsOnlyWhatIsVisibleBackToFront) {
     Node("Clear", canvas, {0.5f, 0.5f}, {0, 0}, {10, 10})->gameObject().AddComponent<Image>()->color.a = 0;
     RectTransform* digit = Node("Countdown", canvas, {0.5f, 0.5f}, {0, 0}, {200, 200});
     digit->gameObject().AddComponent<Text>()->text = "3";
-    digit->transform().localScale = {0, 0, 0};  // active but invisible
+    digit->transform().SetLocalScale({0, 0, 0});  // active but invisible
     Canvas* top = MakeCanvas("Notice", 10);
     Node("Banner", top, {0.5f, 1}, {0, 0}, {1080, 100})->gameObject().AddComponent<Image>()->sprite = "banner";
     Canvas* back = MakeCanvas("Backdrop", -5);

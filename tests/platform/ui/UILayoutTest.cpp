@@ -57,7 +57,7 @@ TEST_F(UIFixture, UILayoutScaleShrinksAboutThePivotAndCarriesToChildren) {
     RectTransform* digit = Node("Countdown", canvas, {0.5f, 0.5f}, {0, 100}, {400, 200});
     RectTransform* shadow = Node("Shadow", digit, {0, 0}, {0, 0}, {0, 0});
     shadow->Stretch();
-    digit->transform().localScale = {0.5f, 0.5f, 1};
+    digit->transform().SetLocalScale({0.5f, 0.5f, 1});
     ExpectRect(digit->GetScreenRect(), {440, 1010, 200, 100}, "half size about the centre");
     ExpectRect(shadow->GetScreenRect(), {440, 1010, 200, 100}, "child follows");
     EXPECT_NEAR(digit->rectSize().x, 400, 1e-4f);  // the layout size itself is unscaled

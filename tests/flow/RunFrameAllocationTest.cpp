@@ -1,0 +1,90 @@
+// A steady run frame allocates nothing: the shipped run scene with the perfect bot at speed, counted
+// over the frames that load nothing, make no object and record nothing (loading a segment, a new
+// cloud, a log or analytics line may allocate; the frames in between may not).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/ShowcaseScene.h"
+#include "flow/AutoplayBot.h"
+#include "flow/GameTypes.h"
+#include "flow/QuickRun.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/assets/Assets.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/services/Analytics.h"
+#include "support/AllocationCounter.h"
+#include "support/EngineTest.h"
+#include "track/Coin.h"
+#include "track/TrackManager.h"
+
+namespace {
+
+class RunFrameAllocations : public cwtest::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        game::RegisterGameTypes();
+        scene = std::make_unique<platform::Scene>();
+    }
+    void TearDown() override {
+        scene.reset();
+        game::Coin::coinPool.reset();
+        GameTest::TearDown();
+    }
+
+    bool Loading() const {
+        return static_cast<int>(tm->segments().size()) < game::TrackManager::k_DesiredSegmentCount ||
+               platform::AssetCatalogue::For(*scene).pendingCount() != 0;
+    }
+
+    std::unique_ptr<platform::Scene> scene;
+    game::TrackManager* tm = nullptr;
+    platform::HeadlessBackend backend;
+};
+
+TEST_F(RunFrameAllocations, QuietFramesOfARunAtSpeedAllocateNothing) {
+    std::string error;
+    ASSERT_TRUE(crumblewick::LoadSceneByName(*scene, "run", error)) << error;
+    auto* quick = scene->Find("QuickRun")->GetComponent<game::QuickRun>();
+    ASSERT_NE(quick, nullptr);
+    quick->firstTrackSeed = 11;
+    auto* bot = scene->CreateObject("AutoplayBot")->AddComponent<game::AutoplayBot>();
+    bot->characterController = quick->characterController;
+    bot->SetSkill(game::BotSkill::Perfect);
+    tm = quick->trackManager.get();
+    ASSERT_NE(tm, nullptr);
+    ASSERT_TRUE(backend.StepUntil(*scene, [&] { return tm->isMoving(); }, 600));
+    backend.Step(*scene, 600);  // every buffer at its working size, the first pickups and swipes made
+
+    const platform::LogCapture log;
+    int quietFrames = 0;
+    long allocations = 0;
+    bool calmBefore = false;
+    for (int frame = 0; frame < 900; ++frame) {
+        const bool calm = !Loading() && calmBefore;
+        const std::uint64_t created = scene->createdCount();
+        const std::size_t events = platform::Analytics::events().size();
+        const std::size_t lines = log.lines().size();
+        const std::size_t segments = tm->segments().size();
+        testsupport::AllocationCounter::Start();
+        backend.Step(*scene);
+        const long counted = testsupport::AllocationCounter::Stop();
+        // A frame after one that loaded or made objects still hands copies over.
+        const bool calmAfter = !Loading() && scene->createdCount() == created && tm->segments().size() == segments;
+        if (calm && calmAfter && platform::Analytics::events().size() == events && log.lines().size() == lines) {
+            ++quietFrames;
+            allocations += counted;
+        }
+        calmBefore = calmAfter;
+    }
+    EXPECT_TRUE(tm->isMoving());
+    EXPECT_GT(quietFrames, 600) << "most frames of a run are steady";
+    EXPECT_EQ(allocations, 0) << "over " << quietFrames << " quiet frames";
+}
+
+}  // namespace
