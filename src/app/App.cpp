@@ -153,6 +153,12 @@ int RunApp(int argc, char** argv) {
                                 "End a run still alive after this many game seconds (default 600)")
         ->type_name("T")
         ->check(PositiveSeconds());
+    std::string revive = "never";
+    autoplayCommand->add_option("--revive", revive, "never (default), candy: three premium candies, or video")
+        ->type_name("WHEN")
+        ->check(CLI::IsMember({"never", "candy", "video"}));
+    autoplayCommand->add_option("--name", autoplay.name, "The name typed into the game-over screen (default Bot)")
+        ->type_name("NAME");
     autoplayCommand->add_flag("--json", autoplay.json, "One JSON object per run on its own line, then a summary");
 
     CLI::App* content = app.add_subcommand("content", "Content tools");
@@ -193,6 +199,9 @@ int RunApp(int argc, char** argv) {
     if (autoplayCommand->parsed()) {
         if (g.seed) autoplay.seed = static_cast<int>(*g.seed);
         autoplay.skill = skill == "perfect" ? BotSkillChoice::Perfect : BotSkillChoice::Average;
+        autoplay.revive = revive == "candy"   ? BotReviveChoice::Candy
+                          : revive == "video" ? BotReviveChoice::Video
+                                              : BotReviveChoice::Never;
         return RunAutoplay(autoplay);
     }
     return RunGame(g.play);

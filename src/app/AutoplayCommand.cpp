@@ -9,7 +9,7 @@
 #include "app/Commands.h"
 #include "app/ShowcaseScene.h"
 #include "flow/AutoplayBot.h"
-#include "flow/QuickRun.h"
+#include "flow/AutoplayPlayer.h"
 #include "platform/GameObject.h"
 #include "platform/JsonWriter.h"
 #include "platform/Log.h"
@@ -19,6 +19,7 @@
 #include "platform/assets/SceneManager.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/services/Application.h"
+#include "services/ADSupport.h"
 
 namespace crumblewick {
 
@@ -26,10 +27,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kRunScene = "run";
-// Frames a run may take beyond its game-second cap (the countdown, the death wait, loads) before
-// the bot gives up on a run that never ends.
-constexpr int kSpareFramesPerRun = 30 * 60;
+constexpr const char* kGameScene = "main";
+// Frames a run may take beyond its game-second cap (the countdown, the death wait, a revive video,
+// the game-over screen, a tutorial's stops) before the bot gives up on a run that never ends.
+constexpr int kSpareFramesPerRun = 30 * 180;
 
 // Different bots on the same track make different mistakes; the same bot, the same ones.
 std::uint64_t BotSeed(int trackSeed, BotSkillChoice skill) {
@@ -44,8 +45,17 @@ double Median(std::vector<double> values) {
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
+game::ReviveChoice ToGame(BotReviveChoice choice) {
+    switch (choice) {
+        case BotReviveChoice::Candy: return game::ReviveChoice::Candy;
+        case BotReviveChoice::Video: return game::ReviveChoice::Video;
+        case BotReviveChoice::Never: break;
+    }
+    return game::ReviveChoice::Never;
+}
+
 struct Played {
-    game::QuickRunResult result;
+    game::AutoplayRun run;
     double wallSeconds = 0;
 };
 
@@ -55,20 +65,25 @@ public:
 
     void Header() const {
         if (m_Json) return;
-        std::printf("%4s %11s %10s %9s %9s %5s %5s %9s %8s %7s  %s\n", "run", "seed", "distance", "score",
-                    "sprinkles", "candy", "stars", "power-ups", "game s", "frames", "death");
+        std::printf("%4s %11s %10s %9s %9s %5s %5s %9s %8s %7s %4s %6s  %s\n", "run", "seed", "distance", "score",
+                    "sprinkles", "candy", "stars", "power-ups", "game s", "frames", "rank", "claims", "death");
         std::fflush(stdout);
     }
 
     void Run(const Played& p) {
         m_Played.push_back(p);
-        const game::QuickRunResult& r = p.result;
+        const game::AutoplayRun& r = p.run;
         if (m_Json) {
             std::printf("%s\n", RunLine(p).c_str());
         } else {
-            std::printf("%4d %11d %10.1f %9d %9d %5d %5d %9d %8.1f %7d  %s\n", r.index + 1, r.seed, r.distance, r.score,
-                        r.coins, r.premiumCandy, r.premiumStar, r.powerups, r.gameSeconds, r.frames,
-                        r.death ? (r.death->empty() ? "(unknown)" : OneLine(*r.death).c_str()) : "alive at the cap");
+            const std::string rank = r.rank ? std::to_string(*r.rank) : std::string("-");
+            std::string death = r.tutorial ? std::string("tutorial")
+                                : r.death   ? (r.death->empty() ? std::string("(unknown)") : OneLine(*r.death))
+                                            : std::string("alive at the cap");
+            if (r.revived) death.append(" (revived once)");
+            std::printf("%4d %11d %10.1f %9d %9d %5d %5d %9d %8.1f %7d %4s %6d  %s\n", r.index + 1, r.seed, r.distance,
+                        r.score, r.coins, r.premiumCandy, r.premiumStar, r.powerups, r.gameSeconds, r.frames,
+                        rank.c_str(), r.missionsClaimed, death.c_str());
         }
         std::fflush(stdout);
     }
@@ -77,9 +92,9 @@ public:
         std::vector<double> distances, seconds;
         double simulated = 0;
         for (const Played& p : m_Played) {
-            distances.push_back(p.result.distance);
-            seconds.push_back(p.result.gameSeconds);
-            simulated += p.result.gameSeconds;
+            distances.push_back(p.run.distance);
+            seconds.push_back(p.run.gameSeconds);
+            simulated += p.run.gameSeconds;
         }
         const double rate = wallSeconds > 0 ? simulated / wallSeconds : 0;
         if (m_Json) {
@@ -100,7 +115,7 @@ public:
 
 private:
     static std::string RunLine(const Played& p) {
-        const game::QuickRunResult& r = p.result;
+        const game::AutoplayRun& r = p.run;
         platform::JsonWriter w(false);
         w.BeginObject()
             .Field("seed", r.seed)
@@ -115,6 +130,20 @@ private:
             .Key("death");
         if (r.death) w.Value(std::string_view(*r.death));
         else w.Null();
+        w.Field("tutorial", r.tutorial)
+            .Field("revived", r.revived)
+            .Field("missionsClaimed", r.missionsClaimed)
+            .Key("missionRewards")
+            .BeginObject()
+            .Field("coins", r.missionCoins)
+            .Field("premiumCandy", r.missionPremiumCandy)
+            .EndObject()
+            .Key("achievementsUnlocked")
+            .BeginArray();
+        for (const std::string& name : r.achievementsUnlocked) w.Value(std::string_view(name));
+        w.EndArray().Key("rank");
+        if (r.rank) w.Value(*r.rank);
+        else w.Null();
         // Last, so that a comparison of two runs can cut it off: the one field that differs.
         w.Field("wallSeconds", p.wallSeconds).EndObject();
         return w.str();
@@ -124,11 +153,6 @@ private:
     std::vector<Played> m_Played;
 };
 
-game::QuickRun* FindQuickRun(platform::Scene& scene) {
-    platform::GameObject* object = scene.Find("QuickRun");
-    return object ? object->GetComponent<game::QuickRun>() : nullptr;
-}
-
 int Fail(const std::string& message) {
     platform::Log::Error(OneLine(message));
     return 1;
@@ -137,28 +161,27 @@ int Fail(const std::string& message) {
 int Play(const AutoplayOptions& options) {
     platform::Scene scene;
     std::string error;
-    if (!LoadSceneByName(scene, kRunScene, error))
-        return Fail("Can't open the scene " + std::string(kRunScene) + ": " + error);
-    game::QuickRun* quick = FindQuickRun(scene);
-    if (!quick) return Fail("The scene run has no QuickRun object; the bot has no run to play.");
-
-    quick->runs = options.runs;
-    quick->firstTrackSeed = options.seed;
-    quick->maxRunSeconds = static_cast<float>(options.maxSeconds);
-
-    game::AutoplayBot* bot = scene.CreateObject("AutoplayBot")->AddComponent<game::AutoplayBot>();
-    bot->characterController = quick->characterController;
-    bot->trackManager = quick->trackManager;
+    if (!LoadSceneByName(scene, kGameScene, error))
+        return Fail("Can't open the game scene " + std::string(kGameScene) + ": " + error);
+    platform::GameObject* hands = scene.CreateObject("Autoplay");
+    game::AutoplayBot* bot = hands->AddComponent<game::AutoplayBot>();
     bot->SetSkill(options.skill == BotSkillChoice::Perfect ? game::BotSkill::Perfect : game::BotSkill::Average);
+    game::AutoplayPlayer* player = hands->AddComponent<game::AutoplayPlayer>();
+    player->bot = bot;
+    player->runs = options.runs;
+    player->firstTrackSeed = options.seed;
+    player->maxRunSeconds = static_cast<float>(options.maxSeconds);
+    player->revive = ToGame(options.revive);
+    player->playerName = options.name;
 
     Report report(options.json);
     report.Header();
     Clock::time_point runStart = Clock::now();
-    quick->runStarting = [&](int, int seed) {
+    player->runStarting = [&](int, int seed) {
         bot->Reseed(BotSeed(seed, options.skill));
         runStart = Clock::now();
     };
-    quick->runEnded = [&](const game::QuickRunResult& r) {
+    player->runEnded = [&](const game::AutoplayRun& r) {
         report.Run({r, std::chrono::duration<double>(Clock::now() - runStart).count()});
     };
 
@@ -167,14 +190,15 @@ int Play(const AutoplayOptions& options) {
     const double frameBudget = std::max(1.0, framesPerRun * std::max(options.runs, 1));
     const Clock::time_point start = Clock::now();
     double frames = 0;
-    while (!quick->finished() && !platform::SceneManager::quitRequested() && frames < frameBudget) {
+    // No runs asked for: nothing to play, and nothing is started.
+    while (options.runs > 0 && !player->finished() && !platform::SceneManager::quitRequested() && frames < frameBudget) {
         backend.Step(scene);
         ++frames;
     }
     const double wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     report.Summary(wallSeconds);
-    const bool stuck = !quick->finished() && frames >= frameBudget;
-    const bool failed = quick->failed();
+    const bool stuck = options.runs > 0 && !player->finished() && frames >= frameBudget;
+    const bool failed = player->failed();
     scene.SendApplicationQuit();
     if (stuck) return Fail("A run did not end within its frame budget; the bot stopped.");
     return failed ? 1 : 0;
@@ -188,6 +212,9 @@ int RunAutoplay(const AutoplayOptions& options) {
     // Nobody watches the bot: links are recorded, never opened, and the log keeps to problems.
     platform::Application::SetTestMode(true);
     platform::Log::SetConsoleLevel(platform::LogLevel::Warning);
+    // Which advert service a video offer uses is a draw; from the seed, a run with a video revive
+    // plays the same way twice.
+    game::ADSupport::SeedDraws(static_cast<std::uint64_t>(static_cast<std::uint32_t>(options.seed)));
     const int exitCode = Play(options);
     platform::Routines::Clear();
     return exitCode;

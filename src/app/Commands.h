@@ -20,18 +20,24 @@ struct PlayOptions {
 int RunGame(const PlayOptions& options);
 
 enum class BotSkillChoice { Perfect, Average };
+// What the bot does with the revive offer: gives up, pays three candies (when it has them), or
+// watches the video (when one is ready).
+enum class BotReviveChoice { Never, Candy, Video };
 
 struct AutoplayOptions {
     int runs = 10;
     int seed = 1;  // run i is seeded with seed + i
     BotSkillChoice skill = BotSkillChoice::Average;
-    double maxSeconds = 600;  // a run alive this many game seconds is ended there
+    double maxSeconds = 600;  // a run alive this many game seconds is left there (pause, quit)
+    BotReviveChoice revive = BotReviveChoice::Never;
+    std::string name = "Bot";  // typed into the game-over screen's name field
     bool json = false;
 };
 
-// The bot plays runs of the run scene headless, one after another, on the data folder's profile,
-// and reports each run and a summary on stdout (JSON lines with `json`, else a table). Exit 1
-// when a run could not start or never ended.
+// The bot plays runs of the game scene headless, one after another, on the data folder's
+// profile, through the game's own screens (the tutorial first on a new profile, the revive offer,
+// the game-over screen), and reports each run and a summary on stdout (JSON lines with `json`,
+// else a table). Exit 1 when a run could not start or never ended.
 int RunAutoplay(const AutoplayOptions& options);
 
 // The profile as one JSON object on stdout. Without a file: the data folder's profile, made as

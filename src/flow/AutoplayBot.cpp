@@ -65,6 +65,19 @@ public:
         return Answer(*threat, !between);
     }
 
+    // Into a neighbouring lane that stays clear for a while; any neighbour when none does.
+    BotMove SideStep() const {
+        const float behind = v.latency - HalfDepth() - 0.5f;
+        const float ahead = std::max(v.lookAhead * 0.5f, behind + 1);
+        BotMove any = BotMove::None;
+        for (const int lane : {v.lane - 1, v.lane + 1}) {
+            if (lane < 0 || lane > 2) continue;
+            if (any == BotMove::None) any = Toward(v.lane, lane);
+            if (Clear(lane, behind, ahead)) return Toward(v.lane, lane);
+        }
+        return any;
+    }
+
 private:
     const BotView& v;
 
@@ -476,6 +489,14 @@ bool AutoplayBot::Look(BotView& view) {
 
 BotMove AutoplayBot::Decide(const BotView& view) { return Planner(view).Decide(); }
 
+BotMove AutoplayBot::SideStep(const BotView& view) { return Planner(view).SideStep(); }
+
+BotMove AutoplayBot::SideStep() {
+    if (!Look(m_View)) return BotMove::Right;
+    const BotMove move = SideStep(m_View);
+    return move == BotMove::None ? BotMove::Right : move;
+}
+
 void AutoplayBot::Swipe(BotMove move) {
     if (move == BotMove::None) return;
     const float width = static_cast<float>(platform::Input::screenWidth());
@@ -522,11 +543,20 @@ void AutoplayBot::Send(BotMove move) {
 
 void AutoplayBot::Update() {
     if (!enabledWhileRunning) return;
-    const float dt = platform::Time::deltaTime();
-    if (m_BusyFrames > 0) {
-        --m_BusyFrames;
+    // A swipe still passing through the input counts its frames down whatever the run does.
+    const bool busy = m_BusyFrames > 0;
+    if (busy) --m_BusyFrames;
+    const CharacterInputController* controller = characterController.get();
+    const TrackManager* tm = Track();
+    if (!controller || !tm || !controller->m_IsRunning || !tm->isMoving()) {
+        // A decision made for a run that has stopped is dropped: played later it would be a
+        // swipe across whatever screen came next.
+        m_Pending = BotMove::None;
+        m_LapseTimer = 0;
         return;
     }
+    const float dt = platform::Time::deltaTime();
+    if (busy) return;
     if (m_Pending != BotMove::None) {
         m_PendingTimer -= dt;
         if (m_PendingTimer > 0) return;
@@ -538,13 +568,11 @@ void AutoplayBot::Update() {
         m_LapseTimer -= dt;
         return;
     }
-    const CharacterInputController* controller = characterController.get();
-    const TrackManager* tm = Track();
-    if (!controller || !tm || !controller->m_IsRunning || !tm->isMoving()) return;
     if (!Look(m_View)) return;
 
     BotMove move = Decide(m_View);
-    if (move == BotMove::None) return;
+    // A move not learnt yet is not made: the tutorial refuses it and a player would not try it.
+    if ((MoveBit(move) & allowedMoves) == 0) return;
     if (errorChance > 0 && m_Random.Value() < errorChance) move = Mistake(move);
     if (move == BotMove::None) return;
     if (reactionTime > 0) {

@@ -100,6 +100,24 @@ public:
     // How long before reaching a blocked lane the bot leaves it, in seconds of travel.
     float dodgeSeconds = 0.9f;
     bool enabledWhileRunning = true;
+    // The moves the bot may make (bits of MoveBit); a tutorial unlocks them lesson by lesson.
+    static constexpr unsigned k_AllMoves = 0xFu;
+    unsigned allowedMoves = k_AllMoves;
+
+    static constexpr unsigned MoveBit(BotMove move) {
+        switch (move) {
+            case BotMove::Left:
+            case BotMove::Right: return 1u;
+            case BotMove::Jump: return 2u;
+            case BotMove::Slide: return 4u;
+            case BotMove::None: return 0u;
+        }
+        return 0u;
+    }
+    // The moves known after the first `lessons` tutorial lessons (lane change, jump, slide).
+    static constexpr unsigned MovesTaught(int lessons) {
+        return (lessons >= 1 ? 1u : 0u) | (lessons >= 2 ? 2u : 0u) | (lessons >= 3 ? 4u : 0u);
+    }
 
     void SetSkill(BotSkill skill);
     // The bot's own generator (its errors); the run's draws are left alone.
@@ -111,6 +129,9 @@ public:
     bool Look(BotView& view);
     // The next move from a view: no chance and no delay in it.
     static BotMove Decide(const BotView& view);
+    // A lane change to the side that stays clear ahead (the tutorial's first lesson).
+    static BotMove SideStep(const BotView& view);
+    BotMove SideStep();
     // Posts the swipe of a move to the engine's touch input, as a finger would make it.
     static void Swipe(BotMove move);
 

@@ -303,7 +303,7 @@ TEST_F(CliFixture, BadArgumentsFailWithAMessage) {
         {"--content-dir", "/nonexistent/crumblewick-content"},
         {"autoplay", "--runs", "-1"}, {"autoplay", "--runs", "two"}, {"autoplay", "--skill", "superb"},
         {"autoplay", "--max-seconds", "0"}, {"autoplay", "--max-seconds", "soon"}, {"autoplay", "--max-seconds", "inf"},
-        {"autoplay", "--seed", "2147483648"},
+        {"autoplay", "--seed", "2147483648"}, {"autoplay", "--revive", "sometimes"}, {"autoplay", "--name"},
     };
     for (const auto& args : cases) {
         std::string trace;
@@ -437,6 +437,7 @@ AutoplayOutput ParseAutoplay(const std::string& out) {
 
 TEST_F(CliFixture, AutoplayPlaysSeededRunsThatRepeatAndAccumulateInTheProfile) {
     TempDir first, second, fresh;
+    // A new profile: the tutorial first (never cut short), then a run left at the cap.
     const std::vector<std::string> args{"autoplay", "--runs", "2", "--seed", "5", "--skill", "perfect",
                                         "--max-seconds", "8", "--json"};
     auto with = [&](const TempDir& data) {
@@ -453,55 +454,62 @@ TEST_F(CliFixture, AutoplayPlaysSeededRunsThatRepeatAndAccumulateInTheProfile) {
     const AutoplayOutput two = ParseAutoplay(b.out);
     ASSERT_EQ(one.runs.size(), 2u) << a.out;
     EXPECT_EQ(one.linesWithoutWall, two.linesWithoutWall) << "the same seed and skill play the same runs";
-    float longest = 0, total = 0;
-    int sprinkles = 0;
     for (std::size_t i = 0; i < one.runs.size(); ++i) {
         const json& run = one.runs[i];
         SCOPED_TRACE(run.dump());
         EXPECT_EQ(run["seed"], 5 + static_cast<int>(i));
         for (const char* key : {"distance", "score", "coins", "premiumCandy", "premiumStar", "powerups", "gameSeconds",
-                                "frames", "wallSeconds"})
+                                "frames", "missionsClaimed", "wallSeconds"})
             EXPECT_TRUE(run[key].is_number()) << key;
+        for (const char* key : {"tutorial", "revived"}) EXPECT_TRUE(run[key].is_boolean()) << key;
+        EXPECT_TRUE(run["achievementsUnlocked"].is_array());
         EXPECT_GT(run["distance"].get<double>(), 0);
-        EXPECT_NEAR(run["gameSeconds"].get<double>(), 8, 0.05) << "ended alive at the cap";
-        EXPECT_TRUE(run["death"].is_null());
-        longest = std::max(longest, run["distance"].get<float>());
-        total += run["distance"].get<float>();
-        sprinkles += run["coins"].get<int>();
+        EXPECT_TRUE(run["death"].is_null()) << "the tutorial ends on its last overlay, the other run at the cap";
+        EXPECT_TRUE(run["rank"].is_null()) << "neither reaches the game-over table";
+        EXPECT_EQ(run["tutorial"], i == 0);
     }
+    const json& capped = one.runs[1];
+    EXPECT_NEAR(capped["gameSeconds"].get<double>(), 8, 0.05) << "left alive at the cap";
     EXPECT_EQ(one.summary["runs"], 2);
     for (const char* key : {"medianDistance", "medianGameSeconds", "simulatedPerWallSecond"})
         EXPECT_GT(one.summary[key].get<double>(), 0) << key;
 
-    // The runs' End saved what they rolled and picked up.
+    // The run left at the cap counts as any quit run: its End saved what it rolled and picked up.
+    // The tutorial rolls no distance into the statistics and picks nothing up.
     const Outcome newProfile = Run({"save", "show", "--data-dir", fresh.path.string()});
     const Outcome shown = Run({"save", "show", "--data-dir", first.path.string()});
     ASSERT_EQ(shown.exitCode, 0) << shown.err;
     const json before = json::parse(newProfile.out);
     const json after = json::parse(shown.out);
-    EXPECT_FLOAT_EQ(after["maxSingleDistanceRolled"].get<float>(), longest);
-    EXPECT_NEAR(after["maxTotalDistanceRolled"].get<float>(), total, 1e-3f * total);
-    EXPECT_EQ(after["coins"].get<int>() - before["coins"].get<int>(), sprinkles);
+    EXPECT_TRUE(after["tutorialStep1Done"].get<bool>());
+    EXPECT_FLOAT_EQ(after["maxSingleDistanceRolled"].get<float>(), capped["distance"].get<float>());
+    EXPECT_FLOAT_EQ(after["maxTotalDistanceRolled"].get<float>(), capped["distance"].get<float>());
+    EXPECT_EQ(after["coins"].get<int>() - before["coins"].get<int>(),
+              one.runs[0]["coins"].get<int>() + capped["coins"].get<int>());
+    EXPECT_TRUE(after["highscores"].empty()) << "a quit run enters no score table";
 }
 
 TEST_F(CliFixture, AutoplayWithoutJsonPrintsATable) {
     TempDir data;
-    const Outcome ran = Run({"autoplay", "--runs", "1", "--max-seconds", "4", "--data-dir", data.path.string()});
+    const Outcome ran = Run({"autoplay", "--runs", "2", "--max-seconds", "4", "--data-dir", data.path.string()});
     ASSERT_EQ(ran.exitCode, 0) << ran.err;
     std::istringstream lines(ran.out);
-    std::string header, row, summary;
+    std::string header, tutorial, row, summary;
     std::getline(lines, header);
+    std::getline(lines, tutorial);
     std::getline(lines, row);
     std::getline(lines, summary);
-    for (const char* column : {"run", "seed", "distance", "score", "sprinkles", "death"})
+    for (const char* column : {"run", "seed", "distance", "score", "sprinkles", "rank", "claims", "death"})
         EXPECT_NE(header.find(column), std::string::npos) << header;
+    EXPECT_NE(tutorial.find("tutorial"), std::string::npos) << tutorial;
     EXPECT_NE(row.find("alive at the cap"), std::string::npos) << row;
-    EXPECT_EQ(summary.rfind("1 run: median distance ", 0), 0u) << summary;
+    EXPECT_EQ(summary.rfind("2 runs: median distance ", 0), 0u) << summary;
 }
 
 TEST_F(CliFixture, TwentyAverageRunsEachDieAndTheProfileKeepsWhatTheyRolledAndPickedUp) {
     TempDir data, fresh;
-    // No cap worth the name: at average skill the bot errs and every run ends in a death.
+    // No cap worth the name: at average skill the bot errs and every run after the tutorial ends
+    // in a death.
     const Outcome ran = Run({"autoplay", "--runs", "20", "--json", "--data-dir", data.path.string()});
     ASSERT_EQ(ran.exitCode, 0) << ran.err;
     const AutoplayOutput played = ParseAutoplay(ran.out);
@@ -512,13 +520,17 @@ TEST_F(CliFixture, TwentyAverageRunsEachDieAndTheProfileKeepsWhatTheyRolledAndPi
     for (const json& run : played.runs) {
         SCOPED_TRACE(run.dump());
         EXPECT_GT(run["distance"].get<double>(), 0);
+        // Missions pay into the same purses as the pick-ups.
+        sprinkles += run["coins"].get<int>() + run["missionRewards"]["coins"].get<int>();
+        candies += run["premiumCandy"].get<int>() + run["missionRewards"]["premiumCandy"].get<int>();
+        stars += run["premiumStar"].get<int>();
+        if (run["tutorial"].get<bool>()) continue;
         EXPECT_TRUE(run["death"].is_string()) << "a run alive at the cap";
+        EXPECT_FALSE(run["revived"].get<bool>()) << "revives are declined by default";
         longest = std::max(longest, run["distance"].get<float>());
         total += run["distance"].get<float>();
-        sprinkles += run["coins"].get<int>();
-        candies += run["premiumCandy"].get<int>();
-        stars += run["premiumStar"].get<int>();
     }
+    EXPECT_TRUE(played.runs[0]["tutorial"].get<bool>());
     EXPECT_EQ(played.summary["runs"], 20);
 
     const json before = json::parse(Run({"save", "show", "--data-dir", fresh.path.string()}).out);
@@ -531,4 +543,67 @@ TEST_F(CliFixture, TwentyAverageRunsEachDieAndTheProfileKeepsWhatTheyRolledAndPi
     EXPECT_FLOAT_EQ(after["maxSingleDistanceRolled"].get<float>(), longest);
     // The profile adds in single floats, run by run, as this sum does.
     EXPECT_NEAR(after["maxTotalDistanceRolled"].get<float>(), total, 1e-4f * total);
+}
+
+TEST_F(CliFixture, TwelveRunsThroughTheScreensFillTheTableMissionsAndTheGamesService) {
+    TempDir data;
+    const Outcome ran = Run({"autoplay", "--runs", "12", "--json", "--data-dir", data.path.string()});
+    ASSERT_EQ(ran.exitCode, 0) << ran.err;
+    const AutoplayOutput played = ParseAutoplay(ran.out);
+    ASSERT_EQ(played.runs.size(), 12u) << ran.out;
+
+    std::vector<int> scores;  // of the runs that reached the game-over screen, in order
+    std::set<std::string> earned;
+    int claimed = 0;
+    for (std::size_t i = 0; i < played.runs.size(); ++i) {
+        const json& run = played.runs[i];
+        SCOPED_TRACE(run.dump());
+        EXPECT_EQ(run["tutorial"], i == 0) << "the tutorial first, then normal runs";
+        for (const json& name : run["achievementsUnlocked"])
+            EXPECT_TRUE(earned.insert(name.get<std::string>()).second) << "unlocked twice: " << name;
+        claimed += run["missionsClaimed"].get<int>();
+        if (run["tutorial"].get<bool>()) {
+            EXPECT_TRUE(run["rank"].is_null());
+            continue;
+        }
+        // The row the game-over table gave the score, among the scores before it (ties aside).
+        const int score = run["score"].get<int>();
+        const auto above = std::count_if(scores.begin(), scores.end(), [score](int s) { return s > score; });
+        const bool tied = std::find(scores.begin(), scores.end(), score) != scores.end();
+        if (above >= 10) {
+            EXPECT_TRUE(run["rank"].is_null());
+        } else if (!tied) {
+            EXPECT_EQ(run["rank"], above + 1);
+        }
+        scores.push_back(score);
+    }
+
+    const Outcome shown = Run({"save", "show", "--data-dir", data.path.string()});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    const json profile = json::parse(shown.out);
+    EXPECT_TRUE(profile["tutorialStep1Done"].get<bool>()) << "the tutorial was played to its end";
+    // The ten best scores, best first, all under the name the bot typed.
+    std::vector<int> best = scores;
+    std::sort(best.begin(), best.end(), std::greater<>());
+    best.resize(std::min<std::size_t>(best.size(), 10));
+    std::vector<int> table;
+    for (const json& row : profile["highscores"]) {
+        EXPECT_EQ(row["name"], "Bot");
+        table.push_back(row["score"].get<int>());
+    }
+    EXPECT_EQ(table, best);
+    // Missions moved: claimed and replaced, or at least on their way.
+    int progress = 0;
+    for (const json& mission : profile["missions"]) progress += mission["progress"].get<int>();
+    EXPECT_GE(profile["missions"].size(), 2u);
+    EXPECT_GT(claimed + progress, 0);
+
+    // The games service's store: the best score, and each achievement earned, once.
+    std::ifstream store(data.path / "games_service.json");
+    ASSERT_TRUE(store) << "no games service store";
+    const json service = json::parse(store);
+    EXPECT_EQ(service["leaderboards"]["Leaderboard"]["best"], best.front());
+    std::set<std::string> stored;
+    for (const auto& [name, record] : service["achievements"].items()) stored.insert(name);
+    EXPECT_EQ(stored, earned);
 }

@@ -2,6 +2,8 @@
 // colliders it finds with physics queries (placed here by hand on a track that holds still).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -270,4 +272,55 @@ TEST_F(AutoplayBotFixture, APerfectBotSwipesAtOnceAndAnAverageOneAQuarterSecondL
     EXPECT_EQ(bot->swipesSent(), sent) << "a quarter of a second has not passed yet";
     backend.Step(*scene);
     EXPECT_EQ(bot->swipesSent(), sent + 1);
+}
+
+TEST(AutoplayBotDecide, TheSideStepOfTheFirstLessonGoesToAClearNeighbour) {
+    struct Case {
+        const char* what;
+        int lane;
+        float blockedX;  // a tall block 4 ahead at this sideways offset; NaN for none
+        BotMove expected;
+    };
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"middle lane, both sides clear: left first", 1, none, BotMove::Left},
+        {"middle lane, left blocked", 1, -1, BotMove::Right},
+        {"left lane: only right", 0, none, BotMove::Right},
+        {"right lane: only left", 2, none, BotMove::Left},
+        {"right lane, the middle blocked too: still the only way", 2, 0, BotMove::Left},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BotView view;
+        view.speed = 4;
+        view.latency = 0.27f;
+        view.lane = c.lane;
+        view.bodyX = static_cast<float>(c.lane - 1);
+        if (!std::isnan(c.blockedX)) view.AddObstacle({c.blockedX - 0.37f, c.blockedX + 0.37f, 0, 1.3f, 4, 4.6f});
+        EXPECT_STREQ(Name(AutoplayBot::SideStep(view)), Name(c.expected));
+    }
+}
+
+TEST_F(AutoplayBotFixture, MovesNotYetTaughtAreNotMadeAndAStoppedRunDropsAPendingMove) {
+    Obstacle(0, 6.93f, {3.1f, 0.4f, 0.4f});  // a low row over all lanes at the jump point
+    bot->enabledWhileRunning = true;
+    bot->allowedMoves = AutoplayBot::MovesTaught(1);  // lane changes only
+    backend.Step(*scene, 2);
+    EXPECT_EQ(bot->swipesSent(), 0) << "the jump is not known yet";
+    bot->allowedMoves = AutoplayBot::MovesTaught(2);
+    backend.Step(*scene);
+    EXPECT_EQ(bot->swipesSent(), 1);
+    backend.Step(*scene, 3);
+
+    // An average bot decides, then the run stops before its quarter second is up.
+    while (GameObject* o = scene->Find("Obstacle")) scene->DestroyImmediate(o);
+    controller->StopJumping();
+    Obstacle(0, 5, {0.74f, 1.3f, 0.6f});
+    bot->SetSkill(game::BotSkill::Average);
+    bot->errorChance = 0;
+    backend.Step(*scene, 2);
+    track->m_IsMoving = false;
+    backend.Step(*scene, 15);
+    EXPECT_EQ(bot->swipesSent(), 1) << "a move meant for a stopped run is never played";
+    EXPECT_EQ(Input::touchCount(), 0);
 }
