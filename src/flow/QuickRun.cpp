@@ -1,5 +1,6 @@
 #include "flow/QuickRun.h"
 
+#include "flow/RunLoadout.h"
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -11,6 +12,7 @@
 #include "character/CharacterInputController.h"
 #include "character/ThemeDatabase.h"
 #include "flow/GameTypes.h"
+#include "flow/RunLoadout.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
@@ -130,44 +132,9 @@ platform::Routine QuickRun::Play() {
 }
 
 void QuickRun::ApplyLoadout() {
-    const PlayerData* profile = PlayerData::instance();
     TrackManager* tm = trackManager.get();
     CharacterInputController* controller = characterController.get();
-    if (!profile || !tm || !controller) return;
-    const int used = profile->usedCharacter;
-    Character* character = used >= 0 && used < static_cast<int>(profile->characters.size())
-                               ? CharacterDatabase::GetCharacter(profile->characters[static_cast<std::size_t>(used)])
-                               : nullptr;
-    if (!character) {
-        // The run itself reports the missing model; the run controller keeps its own speeds.
-        Log::Warning(Log::Format("The profile's character {0} is not in the catalogue; its modifiers are not applied.",
-                                 used));
-        return;
-    }
-    int lifes = 1;
-    float speed = 1;
-    float movement = 1;
-    character->GetCharacterModifiers(lifes, speed, movement);
-    tm->SetCharacterModifiers(speed);
-    controller->SetCharacterModifiers(movement, movement, movement, movement, lifes);
-    ApplyAccessory(*character);
-    controller->SetAccessoryModifiers();
-}
-
-void QuickRun::ApplyAccessory(Character& character) {
-    TrackManager& tm = *trackManager;
-    const int used = PlayerData::instance()->usedAccessory;
-    CharacterAccessories* icing = used >= 0 && used < static_cast<int>(character.accessories.size())
-                                      ? character.accessories[static_cast<std::size_t>(used)].get()
-                                      : nullptr;
-    if (!icing) {
-        tm.SetAccessoryModifiers(1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0);
-        return;
-    }
-    float spawn = 1, duration = 1, poolTime = 1, poolValue = 1, radiation = 0, premium = 1;
-    icing->GetAccessoryModifiers(spawn, duration, poolTime, poolValue, radiation, premium);
-    tm.SetAccessoryModifiers(spawn, spawn, spawn, spawn, duration, duration, duration, premium, poolTime, poolValue,
-                             radiation);
+    if (tm && controller) ApplyProfileLoadout(*tm, *controller);
 }
 
 platform::Routine QuickRun::EquipPowerup() {

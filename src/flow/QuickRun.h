@@ -86,7 +86,6 @@ private:
     platform::Routine EquipPowerup();
     // The loadout's steps: character and icing modifiers to both controllers.
     void ApplyLoadout();
-    void ApplyAccessory(class Character& character);
     // Part of the running game state's frame: power-ups ticked, those that ended removed.
     void TickPowerups();
     void CountStartedPowerups();

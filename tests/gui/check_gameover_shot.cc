@@ -16,30 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "ShotSupport.h"
 #include "platform/render/Texture2D.h"
 
 namespace {
 
 using platform::Color32;
 using platform::Texture2D;
-
-struct Hsv {
-    float h, s, v;
-};
-
-Hsv ToHsv(Color32 c) {
-    const float r = c.r, g = c.g, b = c.b;
-    const float mx = std::max({r, g, b}), mn = std::min({r, g, b});
-    const float d = mx - mn;
-    float h = 0;
-    if (d > 0) {
-        if (mx == r) h = 60 * std::fmod((g - b) / d, 6.0f);
-        else if (mx == g) h = 60 * ((b - r) / d + 2);
-        else h = 60 * ((r - g) / d + 4);
-    }
-    if (h < 0) h += 360;
-    return {h, mx > 0 ? d / mx : 0, mx};
-}
+using shot::Hsv;
+using shot::ToHsv;
 
 bool HotPink(Color32 c) { const Hsv x = ToHsv(c); return (x.h > 320 || x.h < 5) && x.s > 0.4f && x.v > 170; }
 bool Light(Color32 c) { const Hsv x = ToHsv(c); return x.v > 222 && x.s < 0.14f; }  // white or cream
@@ -91,15 +76,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: check_gameover_shot FILE.png\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     Texture2D image;
-    std::string error;
-    if (bytes.empty() || !Texture2D::DecodeFromPNG(bytes, image, error)) {
-        std::printf("FAIL can't read %s %s\n", argv[1], error.c_str());
-        return 1;
-    }
-    std::printf("picture %s: %d x %d\n", argv[1], image.width(), image.height());
+    if (!shot::Load(argv[1], image)) return 1;
     const Layout layout(image);
 
     // The small table: rows 96 high, 12 apart, from 852 below the panel's top; the preview's run

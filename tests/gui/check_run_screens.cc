@@ -24,32 +24,12 @@
 #include <string>
 #include <vector>
 
+#include "ShotSupport.h"
 #include "platform/render/Texture2D.h"
 
 namespace {
 
-using platform::Color32;
-using platform::Texture2D;
-
-struct Hsv {
-    float h;  // degrees
-    float s;  // 0..1
-    float v;  // 0..255
-};
-
-Hsv ToHsv(Color32 c) {
-    const float r = c.r, g = c.g, b = c.b;
-    const float mx = std::max({r, g, b}), mn = std::min({r, g, b});
-    const float d = mx - mn;
-    float h = 0;
-    if (d > 0) {
-        if (mx == r) h = 60 * std::fmod((g - b) / d, 6.0f);
-        else if (mx == g) h = 60 * ((b - r) / d + 2);
-        else h = 60 * ((r - g) / d + 4);
-    }
-    if (h < 0) h += 360;
-    return {h, mx > 0 ? d / mx : 0, mx};
-}
+using namespace shot;
 
 // The run screen's palette.
 bool SkyBlue(Color32 c) {
@@ -86,73 +66,6 @@ bool Chocolate(Color32 c) {  // labels on cream and beige
 }
 bool Dark(Color32 c) { return ToHsv(c).v < 140; }
 
-struct Region {
-    float x0, y0, x1, y1;  // fractions, y from the top
-};
-
-struct Check {
-    const char* what;
-    Region region;
-    std::function<bool(Color32)> matches;
-    float minFraction;  // of the region's pixels
-    float maxFraction = 1.01f;
-};
-
-float FractionMatching(const Texture2D& image, const Region& r, const std::function<bool(Color32)>& matches) {
-    const int x0 = static_cast<int>(r.x0 * image.width()), x1 = static_cast<int>(r.x1 * image.width());
-    const int y0 = static_cast<int>(r.y0 * image.height()), y1 = static_cast<int>(r.y1 * image.height());
-    long long hit = 0, total = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            ++total;
-            hit += matches(image.GetPixel(x, y)) ? 1 : 0;
-        }
-    return total ? static_cast<float>(hit) / static_cast<float>(total) : 0;
-}
-
-std::size_t DistinctColours(const Texture2D& image) {
-    std::set<int> seen;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2) {
-            const Color32 c = image.GetPixel(x, y);
-            seen.insert((c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4));
-        }
-    return seen.size();
-}
-
-bool Load(const char* file, Texture2D& image) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::printf("FAIL: the screenshot %s cannot be read\n", file);
-        return false;
-    }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string error;
-    if (!Texture2D::DecodeFromPNG(bytes, image, error)) {
-        std::printf("FAIL: %s is not a PNG we can decode: %s\n", file, error.c_str());
-        return false;
-    }
-    std::printf("picture %s: %d x %d\n", file, image.width(), image.height());
-    return true;
-}
-
-bool RunChecks(const Texture2D& image, std::span<const Check> checks) {
-    bool ok = true;
-    for (const Check& c : checks) {
-        const float f = FractionMatching(image, c.region, c.matches);
-        const bool pass = f >= c.minFraction && f <= c.maxFraction;
-        if (c.maxFraction <= 1)
-            std::printf("%s: %s (%.1f%% of the region, want <= %.1f%%)\n", pass ? "ok" : "FAIL", c.what, f * 100,
-                        c.maxFraction * 100);
-        else
-            std::printf("%s: %s (%.1f%% of the region, want >= %.1f%%)\n", pass ? "ok" : "FAIL", c.what, f * 100,
-                        c.minFraction * 100);
-        ok = ok && pass;
-    }
-    return ok;
-}
-
-// Mid-run. The hearts are pink while lives are left; the donut starts with three here.
 const Check kHud[] = {
     {"sky above the track", {0.30f, 0.01f, 0.55f, 0.08f}, SkyBlue, 0.5f},
     {"live hearts at the top left", {0.012f, 0.025f, 0.09f, 0.065f}, HotPink, 0.15f},
