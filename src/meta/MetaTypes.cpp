@@ -2,9 +2,11 @@
 
 #include "flow/AState.h"
 #include "flow/GameOverState.h"
+#include "meta/AvaiableDonutsCountdown.h"
 #include "meta/GameOverPreview.h"
 #include "meta/HighscoreUI.h"
 #include "meta/Leaderboard.h"
+#include "meta/LoginRewards.h"
 #include "missions/AdsForMission.h"
 #include "missions/MissionEntry.h"
 #include "missions/MissionUI.h"
@@ -22,6 +24,18 @@ namespace game {
 using platform::TypeRegistry;
 
 void RegisterMetaTypes() {
+    RegisterLoginRewardsTypes();
+    TypeRegistry::Register<AvaiableDonutsCountdown>("AvaiableDonutsCountdown")
+        .Field("secondsToBake", &AvaiableDonutsCountdown::secondsToBake)
+        .Field("avaiableDonutsNumberText", &AvaiableDonutsCountdown::avaiableDonutsNumberText)
+        .Field("avaiableDonutsTimerText", &AvaiableDonutsCountdown::avaiableDonutsTimerText)
+        .Field("startButtons", &AvaiableDonutsCountdown::startButtons)
+        .Field("adButtons", &AvaiableDonutsCountdown::adButtons)
+        .Field("placementId", &AvaiableDonutsCountdown::placementId)
+        .Handler("UpdateAvaiableDonuts", &AvaiableDonutsCountdown::UpdateAvaiableDonuts)
+        .Handler("StartAccelerateBakingAD", &AvaiableDonutsCountdown::StartAccelerateBakingAD)
+        .Handler("AddDonut", &AvaiableDonutsCountdown::AddDonut);
+
     TypeRegistry::Register<HighscoreUI>("HighscoreUI")
         .Field("number", &HighscoreUI::number)
         .Field("playerName", &HighscoreUI::playerName)
