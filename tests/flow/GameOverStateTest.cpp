@@ -15,6 +15,7 @@
 #include "flow/GameTypes.h"
 #include "meta/HighscoreUI.h"
 #include "meta/Leaderboard.h"
+#include "missions/MissionUI.h"
 #include "platform/Files.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
 #include "profile/PlayerData.h"
 #include "services/ADSupport.h"
 #include "services/GameServices.h"
@@ -341,4 +343,48 @@ TEST_F(GameOverFixture, ButtonsLeadOnOrStayWithAClearLine) {
     state->RunAgain();
     EXPECT_EQ(game->entered, 1);
     EXPECT_FALSE(track->isRerun());
+}
+
+// Enter and Escape as the window sends them: the popup on top closes first, the bare panel rolls
+// again or goes to the menu, and a name being typed is finished before anything else.
+TEST_F(GameOverFixture, PanelKeysCloseThePopupOnTopThenLeaveThePanel) {
+    using Key = platform::UISystem::PanelKey;
+    const auto press = [&](Key key) { return platform::UISystem::SendPanelKey(*scene, key); };
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::function<bool()> isOpen;
+    };
+    const Case popups[] = {
+        {"missions", [&] { state->OpenMissions(); }, [&] { return state->missionPopup->isOpen(); }},
+        {"full table", [&] { state->OpenLeaderboard(); }, [&] { return state->fullLeaderboard->gameObject().activeSelf(); }},
+    };
+    GameOver(100, 0, 0, 0);
+    for (const Case& c : popups) {
+        SCOPED_TRACE(c.name);
+        for (const Key key : {Key::Cancel, Key::Confirm}) {
+            c.open();
+            Step();
+            ASSERT_TRUE(c.isOpen());
+            EXPECT_TRUE(press(key));
+            EXPECT_FALSE(c.isOpen());
+            EXPECT_EQ(manager->topState(), state) << "one key closes the popup and nothing more";
+        }
+    }
+
+    NameField().ActivateInputField();
+    platform::UISystem::For(*scene).TypeText("Jo");
+    EXPECT_TRUE(press(Key::Confirm));
+    EXPECT_FALSE(NameField().isFocused());
+    EXPECT_EQ(manager->topState(), state);
+
+    EXPECT_TRUE(press(Key::Cancel));  // the bare panel's Escape is its Menu button
+    EXPECT_EQ(loadout->entered, 1);
+    EXPECT_EQ(profile->highscores.front().name, "Jo");
+}
+
+TEST_F(GameOverFixture, EnterOnTheBarePanelRollsAgain) {
+    GameOver(100, 0, 0, 0);
+    EXPECT_TRUE(platform::UISystem::SendPanelKey(*scene, platform::UISystem::PanelKey::Confirm));
+    EXPECT_EQ(game->entered, 1);
 }

@@ -30,6 +30,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
 #include "profile/PlayerData.h"
 #include "support/AllocationCounter.h"
 #include "support/EngineTest.h"
@@ -514,4 +515,67 @@ TEST_F(GameStateFixture, TheTutorialTeachesEachGestureInTurnAndEndsOnTheFinalOve
     EXPECT_FALSE(GameState::paused());
     ASSERT_TRUE(PlayerData::Create());
     EXPECT_TRUE(PlayerData::instance()->tutorialStep1Done);
+}
+
+// Enter and Escape as the window sends them: straight to the panel on top, and to the pause only
+// when no panel takes the key.
+TEST_F(GameStateFixture, PanelKeysPauseResumeGiveUpAndRevive) {
+    using Key = UISystem::PanelKey;
+    OpenAndRoll(true, 3);
+    const auto press = [&](Key key) {
+        backend.ScriptPanelKey(key);
+        Step();
+    };
+    press(Key::Confirm);  // nothing to confirm mid-run
+    EXPECT_FALSE(GameState::paused());
+
+    press(Key::Cancel);
+    EXPECT_TRUE(GameState::paused());
+    EXPECT_TRUE(Shown(state->pauseMenu));
+    press(Key::Cancel);  // Escape on the pause menu resumes; it does not pause again
+    EXPECT_FALSE(GameState::paused());
+    EXPECT_FALSE(Shown(state->pauseMenu));
+    press(Key::Cancel);
+    press(Key::Confirm);
+    EXPECT_FALSE(GameState::paused());
+    EXPECT_TRUE(tm->isMoving());
+
+    // Escape on the revive offer gives up, even with the candies to revive, and pauses nothing.
+    Die();
+    ASSERT_TRUE(StepUntil([&] { return Shown(state->gameOverPopup); }, 2 * kFps + 5));
+    press(Key::Cancel);
+    EXPECT_EQ(gm->topState()->GetName(), "GameOver");
+    EXPECT_EQ(PlayerData::instance()->premiumCandy, 3);
+    EXPECT_FALSE(GameState::paused());
+
+    // Enter on the game-over panel rolls again; Enter on the next offer takes the candy revive.
+    press(Key::Confirm);
+    ASSERT_TRUE(StepUntil([&] { return RunOnTop() && tm->isMoving(); }, 600));
+    Die();
+    ASSERT_TRUE(StepUntil([&] { return Shown(state->gameOverPopup); }, 2 * kFps + 5));
+    press(Key::Confirm);
+    EXPECT_EQ(PlayerData::instance()->premiumCandy, 0);
+    EXPECT_TRUE(tm->isRerun());
+    EXPECT_FALSE(Shown(state->gameOverPopup));
+}
+
+TEST_F(GameStateFixture, EnterOnTheReviveOfferWithoutCandiesPlaysTheVideoOrDoesNothing) {
+    for (const bool videoLoads : {true, false}) {
+        SCOPED_TRACE(videoLoads ? "a video is ready" : "no video");
+        TearDown();
+        SetUp();
+        const AdScript script = videoLoads ? AdScript().ReadyAfter(0.1f).Lasting(1.0f, 0.5f) : AdScript().FailToLoad("No fill.");
+        AdNetwork::SetScript("reviveVideo", script);
+        AdNetwork::SetScript(std::string(kAdSettings.reviveUnitId), script);
+        OpenAndRoll(true, 2);
+        Die();
+        ASSERT_TRUE(StepUntil([&] { return Shown(state->gameOverPopup); }, 2 * kFps + 5));
+        Step(kFps);
+        ASSERT_EQ(state->adsForLifeButton->gameObject().activeInHierarchy(), videoLoads);
+
+        EXPECT_EQ(UISystem::SendPanelKey(*scene, UISystem::PanelKey::Confirm), videoLoads);
+        EXPECT_EQ(StepUntil([] { return AdScreen::showing(); }, 5), videoLoads);
+        EXPECT_EQ(PlayerData::instance()->premiumCandy, 2);
+        EXPECT_EQ(gm->topState(), state);
+    }
 }

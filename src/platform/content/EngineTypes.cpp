@@ -24,6 +24,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/LayoutElement.h"
+#include "platform/ui/PanelKeys.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
@@ -299,6 +300,9 @@ void RegisterUI() {
         .Field("pressedColor", &Selectable::pressedColor)
         .Field("disabledColor", &Selectable::disabledColor);
     TypeRegistry::Register<Button>("Button").Base<Selectable>().Field("onClick", &Button::onClick).Handler("Click", &Button::Click);
+    TypeRegistry::Register<PanelKeys>("PanelKeys")
+        .Field("defaultButtons", &PanelKeys::defaultButtons)
+        .Field("cancelButtons", &PanelKeys::cancelButtons);
     TypeRegistry::RegisterEnum<Slider::Direction>("Slider.Direction")
         .Value("LeftToRight", Slider::Direction::LeftToRight)
         .Value("RightToLeft", Slider::Direction::RightToLeft)

@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/PanelKeys.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
@@ -27,6 +28,17 @@ T* FirstLiveUp(const Component& start) {
         for (const auto& c : t->gameObject().components())
             if (auto* x = dynamic_cast<T*>(c.get()); x && x->isActiveAndEnabled()) return x;
     return nullptr;
+}
+
+// The last active panel under `node` in draw order (depth first, sibling order), or `best`.
+PanelKeys* LastPanelIn(const Transform& node, PanelKeys* best) {
+    for (const auto& c : node.gameObject().components())
+        if (auto* p = dynamic_cast<PanelKeys*>(c.get()); p && p->isActiveAndEnabled()) best = p;
+    for (std::size_t i = 0; i < node.childCount(); ++i) {
+        const Transform& child = *node.GetChild(i);
+        if (child.gameObject().activeSelf()) best = LastPanelIn(child, best);
+    }
+    return best;
 }
 
 }  // namespace
@@ -49,9 +61,7 @@ void UISystem::RemoveCanvas(Canvas* canvas) {
 
 // ---------------------------------------------------------------- the pass over the tree
 
-void UISystem::Walk(Pass pass) {
-    m_Pass = pass;
-    m_Targets.clear();
+void UISystem::SortCanvases() {
     std::erase_if(m_Canvases, [](const Ref<Canvas>& c) { return !c; });
     m_SortedScratch.clear();
     for (const auto& ref : m_Canvases)
@@ -64,6 +74,12 @@ void UISystem::Walk(Pass pass) {
         for (; j > 0 && m_SortedScratch[j - 1]->sortOrder > c->sortOrder; --j) m_SortedScratch[j] = m_SortedScratch[j - 1];
         m_SortedScratch[j] = c;
     }
+}
+
+void UISystem::Walk(Pass pass) {
+    m_Pass = pass;
+    m_Targets.clear();
+    SortCanvases();
     for (const Canvas* c : m_SortedScratch) {
         const UIFrame frame = UILayout::RootFrame(*c);
         Visit(c->transform(), frame, frame.screen(), nullptr);
@@ -305,6 +321,54 @@ void UISystem::Scroll(Vector2 screenPoint, float steps) {
         scroll->StopMovement();
         scroll->ScrollBy({0, -steps * scroll->scrollSensitivity});
     }
+}
+
+// ---------------------------------------------------------------- panel keys
+
+PanelKeys* UISystem::TopPanel() {
+    SortCanvases();
+    PanelKeys* top = nullptr;
+    for (const Canvas* c : m_SortedScratch) top = LastPanelIn(c->transform(), top);
+    return top;
+}
+
+bool UISystem::Confirm() {
+    // Enter on an advert does nothing: only watching it to the end earns its reward.
+    if (AdScreen::showing()) return true;
+    if (focusedInputField()) {
+        EndEdit();
+        return true;
+    }
+    const PanelKeys* panel = TopPanel();
+    Button* button = panel ? PanelKeys::FirstUsable(panel->defaultButtons) : nullptr;
+    if (!button) return false;
+    button->Click();
+    return true;
+}
+
+bool UISystem::Cancel() {
+    if (AdScreen::showing()) {
+        AdScreen::Skip();  // refused while the card may not be skipped yet; still the card's key
+        return true;
+    }
+    // Leaving the field keeps what was typed, as a tap elsewhere does.
+    if (focusedInputField()) {
+        EndEdit();
+        return true;
+    }
+    const PanelKeys* panel = TopPanel();
+    Button* button = panel ? PanelKeys::FirstUsable(panel->cancelButtons) : nullptr;
+    if (!button) return false;
+    button->Click();
+    return true;
+}
+
+bool UISystem::SendPanelKey(Scene& scene, PanelKey key) {
+    UISystem* ui = scene.GetSystem<UISystem>();
+    if (key == PanelKey::Confirm) return ui && ui->Confirm();
+    if (ui && ui->Cancel()) return true;
+    scene.SendApplicationPause(true);
+    return false;
 }
 
 // ---------------------------------------------------------------- text entry

@@ -12,6 +12,10 @@
 // Draw order: canvases by sortOrder (ties in the order they were enabled), then depth first in
 // sibling order; later means on top. A touch goes to the topmost raycast target under it.
 // Inactive objects and disabled components neither draw nor take touches.
+//
+// Keys: Enter and Escape (and the gamepad buttons mapped onto them) work the top-most active
+// panel (a PanelKeys, in the same draw order), the focused input field before it, and the
+// advert card before both.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +29,7 @@ namespace platform {
 class Canvas;
 class Graphic;
 class InputField;
+class PanelKeys;
 class ScrollRect;
 class Selectable;
 struct UIFrame;
@@ -77,6 +82,22 @@ public:
     // Mouse wheel: scrolls the list under the point (positive steps move toward the top).
     void Scroll(Vector2 screenPoint, float steps);
 
+    // The two panel keys every device maps onto: Enter, keypad Enter and pad A confirm; Escape,
+    // the phone's back button and pad B, Back or Start cancel.
+    enum class PanelKey : std::uint8_t { Confirm, Cancel };
+    // Confirm: ends the edit of the focused input field, or presses the top-most panel's
+    // default button. Cancel: ends the edit, or presses the top-most panel's cancel button.
+    // While an advert covers the screen the keys belong to its card (Cancel skips it when it
+    // may be skipped) and nothing behind it is pressed. True when the key was used up.
+    bool Confirm();
+    bool Cancel();
+    // What a backend does with a panel key: the UI's answer first, and an unanswered Cancel
+    // raises the application pause, as a phone's back button does, so a run pauses. One key
+    // press never does both. Scenes without UI go straight to the pause.
+    static bool SendPanelKey(Scene& scene, PanelKey key);
+    // The top-most active panel, or null.
+    PanelKeys* TopPanel();
+
     // Focus management (InputField calls these).
     void Focus(InputField* field);
     void EndEdit();    // unfocuses and reports onEndEdit
@@ -103,6 +124,7 @@ private:
         bool dragging = false;
     };
 
+    void SortCanvases();
     void Walk(Pass pass);
     void Visit(const Transform& node, const UIFrame& frame, UIRect clip, const Transform* pendingViewport);
     void Emit(Graphic& g, const UIFrame& frame, const UIRect& clip, const Selectable* owner);

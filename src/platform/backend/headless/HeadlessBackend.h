@@ -1,10 +1,11 @@
 #pragma once
 // No window, no audio device: frames advance by a fixed step, so runs repeat exactly.
-// Touches are scripted; a swipe takes a few frames, as a finger's would.
+// Touches and panel keys are scripted; a swipe takes a few frames, as a finger's would.
 #include <deque>
 #include <functional>
 
 #include "platform/Math.h"
+#include "platform/ui/UISystem.h"
 
 namespace platform {
 
@@ -24,11 +25,14 @@ public:
     // Queues a finger that goes down at `from`, moves to `to` over `moveFrames` frames, and lifts.
     void ScriptSwipe(Vector2 from, Vector2 to, int moveFrames = 2, int fingerId = 0);
     void ScriptTap(Vector2 at, int fingerId = 0);
+    // Queues one press of Enter (Confirm) or Escape (Cancel) for the next frame, sent the way the
+    // windowed backend sends a key: before the frame's tick, through UISystem::SendPanelKey.
+    void ScriptPanelKey(UISystem::PanelKey key);
     bool scriptIdle() const { return m_Script.empty(); }
 
 private:
     float m_FrameTime;
-    std::deque<std::function<void()>> m_Script;  // one entry per frame
+    std::deque<std::function<void(Scene&)>> m_Script;  // one entry per frame
 };
 
 }  // namespace platform

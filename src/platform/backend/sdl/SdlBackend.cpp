@@ -273,8 +273,13 @@ void SdlBackend::Impl::HandleKey(const SDL_KeyboardEvent& e, Scene& scene) {
         input.KeyUp(code);
         return;
     }
+    // A held key does not repeat a panel's button: one press, one choice.
     if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_AC_BACK) {
-        if (!e.repeat) scene.SendApplicationPause(true);
+        if (!e.repeat) UISystem::SendPanelKey(scene, UISystem::PanelKey::Cancel);
+        return;
+    }
+    if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) {
+        if (!e.repeat) UISystem::SendPanelKey(scene, UISystem::PanelKey::Confirm);
         return;
     }
     if (code == SDL_SCANCODE_F11 && !e.repeat) {
@@ -287,7 +292,6 @@ void SdlBackend::Impl::HandleKey(const SDL_KeyboardEvent& e, Scene& scene) {
         UISystem* ui = scene.GetSystem<UISystem>();
         if (!ui) return;
         if (code == SDL_SCANCODE_BACKSPACE) ui->Backspace();
-        if ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && !e.repeat) ui->Submit();
         return;
     }
     if (const auto direction = KeyDirection(code)) input.KeyDown(code, *direction, e.repeat != 0);
@@ -378,8 +382,11 @@ void SdlBackend::Impl::Handle(const SDL_Event& e, Scene& scene) {
             const int keyId = kPadKeyBase + (static_cast<int>(e.cbutton.which) & 0xffff) * 64 + e.cbutton.button;
             if (e.type == SDL_CONTROLLERBUTTONUP) {
                 input.KeyUp(keyId);
-            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK || e.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
-                scene.SendApplicationPause(true);
+            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
+                UISystem::SendPanelKey(scene, UISystem::PanelKey::Confirm);
+            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK ||
+                       e.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
+                UISystem::SendPanelKey(scene, UISystem::PanelKey::Cancel);
             } else if (const auto direction = PadDirection(e.cbutton.button); direction && !textInput) {
                 input.KeyDown(keyId, *direction, false);
             }

@@ -8,10 +8,12 @@
 // vsync the swap paces the loop; without it (or while minimised) the loop sleeps to
 // Time::targetFrameRate (60 when the game asks for none).
 //
-// Escape and a gamepad's Back or Start button raise SendApplicationPause(true), the callback a
-// phone sends when the game leaves the screen: the run answers it by opening its pause menu, and
-// since the application never left, no matching "false" follows (the player resumes from the
-// menu). Real focus loss and minimising send the focus and pause callbacks both ways.
+// Enter, keypad Enter and a gamepad's A confirm on the top-most panel; Escape and a gamepad's B,
+// Back or Start cancel on it (UISystem::SendPanelKey). A cancel no panel takes raises
+// SendApplicationPause(true), the callback a phone sends when the game leaves the screen: the run
+// answers it by opening its pause menu, and since the application never left, no matching
+// "false" follows (the player resumes from the menu). Real focus loss and minimising send the
+// focus and pause callbacks both ways.
 #include <functional>
 #include <memory>
 #include <string>
