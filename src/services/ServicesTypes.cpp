@@ -4,6 +4,7 @@
 #include "services/ADSupport.h"
 #include "services/AdPopup.h"
 #include "services/GameServices.h"
+#include "services/SettingsTypes.h"
 
 namespace game {
 
@@ -20,6 +21,7 @@ void RegisterServicesTypes() {
     TypeRegistry::Register<AdPopup>("AdPopup")
         .Field("placementId", &AdPopup::placementId)
         .Field("testMode", &AdPopup::testMode);
+    RegisterSettingsTypes();
 }
 
 }  // namespace game

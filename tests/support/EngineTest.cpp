@@ -7,6 +7,7 @@
 #include "character/CharacterDatabase.h"
 #include "character/ThemeDatabase.h"
 #include "flow/GameTypes.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -26,6 +27,8 @@
 #include "platform/services/ShareSheet.h"
 #include "powerups/ConsumableDatabase.h"
 #include "profile/PlayerData.h"
+#include "services/ComfortSettings.h"
+#include "services/MusicPlayer.h"
 #include "track/Coin.h"
 #include "track/Pooler.h"
 #include "track/TrackManager.h"
@@ -53,6 +56,8 @@ void UseFolders(const ScopedTempDir& dir) {
 
 void ResetEngineState() {
     platform::Time::Reset();
+    // A test that pinned the calendar must not date the next one.
+    platform::Clock::Pin(std::nullopt);
     platform::Routines::Clear();
     platform::Input::Reset();
     platform::Input::SetScreenSize(1080, 1920);
@@ -85,6 +90,8 @@ void ResetGameState() {
     game::ConsumableDatabase::ResetForTests();
     game::Coin::coinPool.reset();
     game::TrackManager::level = 0;
+    game::ComfortSettings::ResetForTests();
+    game::MusicPlayer::ResetInstanceForTests();
     ResetEngineState();
     // The mission kinds, catalogue loads and reporter the profile calls back into.
     game::InstallProfileHooks();

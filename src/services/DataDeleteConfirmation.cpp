@@ -1,0 +1,38 @@
+#include "services/DataDeleteConfirmation.h"
+
+#include "flow/LoadoutState.h"
+#include "platform/Log.h"
+#include "platform/content/Reflection.h"
+#include "profile/PlayerData.h"
+
+namespace game {
+
+platform::GameObject* DataDeleteConfirmation::Shown() const {
+    platform::GameObject* shown = popup.get();
+    return shown ? shown : &gameObject();
+}
+
+bool DataDeleteConfirmation::isOpen() const { return Shown()->activeSelf(); }
+
+void DataDeleteConfirmation::Open(LoadoutState* owner) {
+    m_LoadoutState = owner;
+    Shown()->SetActive(true);
+}
+
+void DataDeleteConfirmation::Close() { Shown()->SetActive(false); }
+
+void DataDeleteConfirmation::Deny() { Close(); }
+
+void DataDeleteConfirmation::Confirm() {
+    if (!PlayerData::NewSave()) platform::Log::Error("Erasing the save data failed: the new profile could not be saved.");
+    if (LoadoutState* menu = m_LoadoutState.get()) {
+        // The menu offers these two as handlers; reached by name so that erasing works with
+        // whichever menu screen the scene carries.
+        const platform::TypeInfo* type = platform::TypeRegistry::TypeOf(*menu);
+        for (const char* handler : {"UnequipPowerup", "Refresh"})
+            if (type && type->FindHandler(handler)) platform::TypeRegistry::Invoke(*menu, handler);
+    }
+    Close();
+}
+
+}  // namespace game
