@@ -109,3 +109,54 @@ inline bool RunChecks(const Texture2D& image, std::span<const Check> checks) {
 }
 
 }  // namespace shot
+
+namespace shot {
+
+// A rectangle of a panel in canvas units: x from the panel's left edge, y down from its top.
+struct PanelRect {
+    float x0, y0, x1, y1;
+};
+
+// The screens are laid out on a 1080 x 1920 portrait canvas scaled to fit the window; a panel of
+// the given size sits at its centre.
+struct PanelLayout {
+    float scale = 1, left = 0, top = 0;
+    PanelLayout(const Texture2D& image, float panelWidth, float panelHeight) {
+        scale = std::min(image.width() / 1080.0f, image.height() / 1920.0f);
+        left = image.width() * 0.5f - panelWidth * 0.5f * scale;
+        top = image.height() * 0.5f - panelHeight * 0.5f * scale;
+    }
+};
+
+inline float PanelFraction(const Texture2D& image, const PanelLayout& l, const PanelRect& r,
+                           const std::function<bool(Color32)>& matches) {
+    const int x0 = static_cast<int>(l.left + r.x0 * l.scale), x1 = static_cast<int>(l.left + r.x1 * l.scale);
+    const int y0 = static_cast<int>(l.top + r.y0 * l.scale), y1 = static_cast<int>(l.top + r.y1 * l.scale);
+    long hit = 0, all = 0;
+    for (int y = std::max(0, y0); y < std::min(image.height(), y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(image.width(), x1); ++x) {
+            ++all;
+            hit += matches(image.GetPixel(x, y)) ? 1 : 0;
+        }
+    return all ? static_cast<float>(hit) / static_cast<float>(all) : 0.0f;
+}
+
+struct PanelCheck {
+    std::string what;
+    PanelRect rect;
+    bool (*matches)(Color32);
+    float atLeast;  // share of the rectangle's pixels
+};
+
+inline bool RunPanelChecks(const Texture2D& image, const PanelLayout& layout, std::span<const PanelCheck> checks) {
+    bool ok = true;
+    for (const PanelCheck& c : checks) {
+        const float f = PanelFraction(image, layout, c.rect, c.matches);
+        const bool pass = f >= c.atLeast;
+        ok = ok && pass;
+        std::printf("%s %s: %.3f (at least %.3f)\n", pass ? "ok  " : "FAIL", c.what.c_str(), f, c.atLeast);
+    }
+    return ok;
+}
+
+}  // namespace shot

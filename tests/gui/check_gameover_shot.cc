@@ -35,39 +35,14 @@ bool Orange(Color32 c) { const Hsv x = ToHsv(c); return x.h > 18 && x.h < 46 && 
 bool Blue(Color32 c) { const Hsv x = ToHsv(c); return x.h > 185 && x.h < 218 && x.s > 0.28f && x.v > 190; }
 bool Lilac(Color32 c) { const Hsv x = ToHsv(c); return x.h > 240 && x.h < 280 && x.s > 0.22f && x.v > 190; }
 
-// A rectangle of the panel in canvas units: x from its left edge, y down from its top.
-struct Rect {
-    float x0, y0, x1, y1;
+using Rect = shot::PanelRect;
+
+// The panel is 1000 x 1800 at the canvas's centre.
+struct Layout : shot::PanelLayout {
+    explicit Layout(const Texture2D& image) : PanelLayout(image, 1000, 1800) {}
 };
 
-struct Layout {
-    float scale = 1, left = 0, top = 0;
-    // The canvas fits the 1080 x 1920 reference inside the window; the panel is 1000 x 1800 at its centre.
-    explicit Layout(const Texture2D& image) {
-        scale = std::min(image.width() / 1080.0f, image.height() / 1920.0f);
-        left = image.width() * 0.5f - 500 * scale;
-        top = image.height() * 0.5f - 900 * scale;
-    }
-};
-
-float Fraction(const Texture2D& image, const Layout& l, const Rect& r, const std::function<bool(Color32)>& matches) {
-    const int x0 = static_cast<int>(l.left + r.x0 * l.scale), x1 = static_cast<int>(l.left + r.x1 * l.scale);
-    const int y0 = static_cast<int>(l.top + r.y0 * l.scale), y1 = static_cast<int>(l.top + r.y1 * l.scale);
-    long hit = 0, all = 0;
-    for (int y = std::max(0, y0); y < std::min(image.height(), y1); ++y)
-        for (int x = std::max(0, x0); x < std::min(image.width(), x1); ++x) {
-            ++all;
-            hit += matches(image.GetPixel(x, y)) ? 1 : 0;
-        }
-    return all ? static_cast<float>(hit) / static_cast<float>(all) : 0.0f;
-}
-
-struct Check {
-    const char* what;
-    Rect rect;
-    bool (*matches)(Color32);
-    float atLeast;
-};
+using Check = shot::PanelCheck;
 
 }  // namespace
 
@@ -112,12 +87,6 @@ int main(int argc, char** argv) {
         {"\"Fryer\" button", {517, 1646, 787, 1730}, Orange, 0.4f},
         {"\"Fryer\" label", {517, 1646, 787, 1730}, White, 0.03f},
     };
-    bool ok = true;
-    for (const Check& c : checks) {
-        const float f = Fraction(image, layout, c.rect, c.matches);
-        const bool pass = f >= c.atLeast;
-        ok = ok && pass;
-        std::printf("%s %s: %.3f (at least %.3f)\n", pass ? "ok  " : "FAIL", c.what, f, c.atLeast);
-    }
+    bool ok = shot::RunPanelChecks(image, layout, checks);
     return ok ? 0 : 1;
 }

@@ -16,30 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "ShotSupport.h"
 #include "platform/render/Texture2D.h"
 
 namespace {
 
 using platform::Color32;
 using platform::Texture2D;
+using shot::Hsv;
+using shot::ToHsv;
 
-struct Hsv {
-    float h, s, v;
-};
-
-Hsv ToHsv(Color32 c) {
-    const float r = c.r, g = c.g, b = c.b;
-    const float mx = std::max({r, g, b}), mn = std::min({r, g, b});
-    const float d = mx - mn;
-    float h = 0;
-    if (d > 0) {
-        if (mx == r) h = 60 * std::fmod((g - b) / d, 6.0f);
-        else if (mx == g) h = 60 * ((b - r) / d + 2);
-        else h = 60 * ((r - g) / d + 4);
-    }
-    if (h < 0) h += 360;
-    return {h, mx > 0 ? d / mx : 0, mx};
-}
 
 bool HotPink(Color32 c) { const Hsv x = ToHsv(c); return (x.h > 320 || x.h < 5) && x.s > 0.5f && x.v > 170; }
 bool SoftPink(Color32 c) { const Hsv x = ToHsv(c); return (x.h > 320 || x.h < 10) && x.s > 0.15f && x.s < 0.45f && x.v > 200; }
@@ -49,37 +35,18 @@ bool White(Color32 c) { return c.r > 228 && c.g > 228 && c.b > 228; }
 bool Brown(Color32 c) { const Hsv x = ToHsv(c); return x.h > 8 && x.h < 38 && x.s > 0.35f && x.v < 160; }
 bool DarkGreen(Color32 c) { const Hsv x = ToHsv(c); return x.h > 120 && x.h < 170 && x.s > 0.35f && x.v < 140; }
 
-struct Rect {
-    float x0, y0, x1, y1;
+using Rect = shot::PanelRect;
+
+// The panel is 1000 x 1560 at the canvas's centre.
+struct Layout : shot::PanelLayout {
+    explicit Layout(const Texture2D& image) : PanelLayout(image, 1000, 1560) {}
 };
 
-struct Layout {
-    float scale = 1, left = 0, top = 0;
-    explicit Layout(const Texture2D& image) {
-        scale = std::min(image.width() / 1080.0f, image.height() / 1920.0f);
-        left = image.width() * 0.5f - 500 * scale;
-        top = image.height() * 0.5f - 780 * scale;
-    }
-};
-
-float Fraction(const Texture2D& image, const Layout& l, const Rect& r, bool (*matches)(Color32)) {
-    const int x0 = static_cast<int>(l.left + r.x0 * l.scale), x1 = static_cast<int>(l.left + r.x1 * l.scale);
-    const int y0 = static_cast<int>(l.top + r.y0 * l.scale), y1 = static_cast<int>(l.top + r.y1 * l.scale);
-    long hit = 0, all = 0;
-    for (int y = std::max(0, y0); y < std::min(image.height(), y1); ++y)
-        for (int x = std::max(0, x0); x < std::min(image.width(), x1); ++x) {
-            ++all;
-            hit += matches(image.GetPixel(x, y)) ? 1 : 0;
-        }
-    return all ? static_cast<float>(hit) / static_cast<float>(all) : 0.0f;
+float Fraction(const Texture2D& image, const Layout& l, const Rect& r, const std::function<bool(Color32)>& matches) {
+    return shot::PanelFraction(image, l, r, matches);
 }
 
-struct Check {
-    std::string what;
-    Rect rect;
-    bool (*matches)(Color32);
-    float atLeast;
-};
+using Check = shot::PanelCheck;
 
 // The top band of a streak dot (above its number): dots are 74 wide, 86 apart, in two rows of ten.
 Rect DotTop(int day) {
@@ -101,15 +68,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: check_login_shot FILE.png\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     Texture2D image;
-    std::string error;
-    if (bytes.empty() || !Texture2D::DecodeFromPNG(bytes, image, error)) {
-        std::printf("FAIL can't read %s %s\n", argv[1], error.c_str());
-        return 1;
-    }
-    std::printf("picture %s: %d x %d\n", argv[1], image.width(), image.height());
+    if (!shot::Load(argv[1], image)) return 1;
     const Layout layout(image);
 
     // The preview is a streak of 13 days before today: today is day 14.
@@ -135,13 +95,7 @@ int main(int argc, char** argv) {
         {"take button's label", {200, 1330, 800, 1480}, White, 0.025f},
     };
 
-    bool ok = true;
-    for (const Check& c : checks) {
-        const float f = Fraction(image, layout, c.rect, c.matches);
-        const bool pass = f >= c.atLeast;
-        ok = ok && pass;
-        std::printf("%s %s: %.3f (at least %.3f)\n", pass ? "ok  " : "FAIL", c.what.c_str(), f, c.atLeast);
-    }
+    bool ok = shot::RunPanelChecks(image, layout, checks);
 
     // The calendar: exactly one slot is today's; the slots before it are taken, the ones after it
     // keep their plain look.
