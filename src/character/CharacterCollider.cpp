@@ -113,6 +113,7 @@ void CharacterCollider::Init() {
     m_BlinkingValueId = platform::Shader::PropertyToID("_BlinkingValue");
     m_Invincible = false;
     sDM = gameObject().GetComponentInChildren<SprinkleDonutManager>(true);
+    magnetCoins.reserve(k_MagnetRoom);
 }
 
 void CharacterCollider::Update() {

@@ -64,6 +64,8 @@ public:
     static inline const platform::Vector3 k_NotSlidingColliderScale{1, 2, 1};
     // Highest sprinkle count the donut's sprinkle coat follows.
     static constexpr int k_MaxShownSprinkles = 200;
+    // Sprinkles a magnet may be pulling in at once before its lists must grow.
+    static constexpr int k_MagnetRoom = 64;
 
     // The character's hit triggers, by danger type (1..7; anything else is a plain "Hit").
     static constexpr std::uint32_t s_HitHash = platform::NameHash("Hit");

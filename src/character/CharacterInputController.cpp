@@ -97,6 +97,8 @@ void CharacterInputController::Begin() {
     m_IsRunning = false;
     if (platform::Animator* a = CharacterAnimator()) a->SetBool(s_DeadHash, false);
     if (CharacterCollider* body = characterCollider.get()) body->Init();
+    // A magnet parents the sprinkles it pulls to the donut: room for them before the run rolls.
+    transform().ReserveChildren(transform().childCount() + CharacterCollider::k_MagnetRoom);
     m_ActiveConsumables.clear();
 }
 

@@ -3,11 +3,19 @@
 #include <algorithm>
 #include <vector>
 
+#include "character/CharacterCollider.h"
 #include "platform/GameObject.h"
 
 namespace game {
 
-void SprinkleDonutManager::Start() { ApplyLimit(); }
+void SprinkleDonutManager::Start() {
+    ApplyLimit();
+    // The coat thickens with every pickup up to the collider's cap: its particles get their room
+    // now, not a little at a time during the run.
+    const int n = static_cast<int>(m_Systems.size());
+    for (platform::ParticleSystem* system : m_Systems)
+        system->Reserve((CharacterCollider::k_MaxShownSprinkles + n - 1) / n);
+}
 
 void SprinkleDonutManager::SetBehaviour(bool uIcing) {
     usingIcing = uIcing;

@@ -1,5 +1,7 @@
 #include "platform/Routine.h"
 
+#include <cstddef>
+#include <new>
 #include <utility>
 
 #include "platform/Component.h"
@@ -19,6 +21,39 @@ struct Scheduler {
     SlotTable<Slot> slots;  // a slot is live from Start until the routine is released
     bool inEndOfFrame = false;
 };
+
+// Freed routine frames by size class, reused by the next routine of that class. Main-thread
+// work, but kept per thread so nothing is shared by accident; the blocks live as long as the
+// thread (bounded by the most routines alive at once). The first routine of a thread stocks every
+// class with a few frames (about 130 KiB), so a kind of routine that first starts mid-run (the
+// invincibility blink of a power-up) finds one ready. Under AddressSanitizer frames go straight to
+// the heap, so a use after a routine ended is still caught.
+constexpr std::size_t k_FrameGrain = 64;
+constexpr std::size_t k_PooledClasses = 32;  // frames up to 2 KiB
+constexpr int k_StockedFrames = 4;
+struct FreeFrame {
+    FreeFrame* next;
+};
+thread_local FreeFrame* t_FreeFrames[k_PooledClasses] = {};
+thread_local bool t_FramesStocked = false;
+
+void StockFrames() {
+    t_FramesStocked = true;
+    for (std::size_t c = 1; c < k_PooledClasses; ++c)
+        for (int i = 0; i < k_StockedFrames; ++i) {
+            auto* block = static_cast<FreeFrame*>(::operator new(c * k_FrameGrain));
+            block->next = t_FreeFrames[c];
+            t_FreeFrames[c] = block;
+        }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool k_PoolFrames = false;
+#else
+constexpr bool k_PoolFrames = true;
+#endif
+
+std::size_t FrameClass(std::size_t size) { return (size + k_FrameGrain - 1) / k_FrameGrain; }
 
 Scheduler& S() {
     static Scheduler* s = new Scheduler;  // outlives static destruction of objects that own routines
@@ -77,6 +112,29 @@ bool IsReady(const RoutineWait& w) {
     return false;
 }
 }  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = FrameClass(size);
+    if (!k_PoolFrames || c >= k_PooledClasses) return ::operator new(size);
+    if (!t_FramesStocked) StockFrames();
+    if (FreeFrame* frame = t_FreeFrames[c]) {
+        t_FreeFrames[c] = frame->next;
+        return frame;
+    }
+    return ::operator new(c * k_FrameGrain);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    if (!frame) return;
+    const std::size_t c = FrameClass(size);
+    if (!k_PoolFrames || c >= k_PooledClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* block = static_cast<FreeFrame*>(frame);
+    block->next = t_FreeFrames[c];
+    t_FreeFrames[c] = block;
+}
 
 bool RoutineHandle::running() const {
     const Slot* slot = S().slots.Get({index, generation});

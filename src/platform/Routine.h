@@ -8,6 +8,7 @@
 // scale 0; real-time waits do not. Deactivating or destroying the owner's object stops its
 // routines. Routines that belong to no screen run on the persistent runner.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -73,6 +74,11 @@ public:
         RoutineWait wait;
         Ref<Component> owner;
         bool persistent = false;
+
+        // Frames come from a stocked pool kept per size: a power-up or a hit starts routines
+        // mid-run, and those frames must not reach the heap.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

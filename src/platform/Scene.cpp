@@ -20,6 +20,12 @@ Scene::Scene() {
     s_Current = this;
     m_Objects.reserve(256);
     m_Components.reserve(512);
+    // A passed segment goes with all its props and sprinkles at once: room for that from the
+    // start, so the frame that releases them does not grow the queues (they swap with the scratch).
+    m_DestroyQueue.reserve(256);
+    m_DestroyScratch.reserve(256);
+    m_ComponentDestroyQueue.reserve(64);
+    m_ComponentDestroyScratch.reserve(64);
 }
 
 Scene::~Scene() {

@@ -39,6 +39,8 @@ public:
     std::size_t childCount() const { return m_Children.size(); }
     Transform* GetChild(std::size_t index) const { return m_Children[index]; }
     const std::vector<Transform*>& children() const { return m_Children; }
+    // Room for that many children, for a node that gathers objects while the frames run.
+    void ReserveChildren(std::size_t count) { m_Children.reserve(count); }
     // A descendant by slash-separated path of names ("Body/Collider"), or null.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& ancestor) const;

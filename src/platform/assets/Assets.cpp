@@ -89,6 +89,24 @@ bool DocActive(const Json& doc) {
     const auto it = doc.find("active");
     return it == doc.end() || !it->is_boolean() || it->get<bool>();
 }
+
+// The JSON library frees a non-empty object or array through a heap-allocated stack of its
+// children. Emptied from the leaves up, every container is already empty when it goes, so the
+// template that a run stops using is unloaded mid-run without allocating. Content documents are
+// depth-checked on reading, so the recursion is bounded.
+void EmptyFromLeaves(Json& doc) {
+    if (doc.is_array()) {
+        auto& items = doc.get_ref<Json::array_t&>();
+        while (!items.empty()) {
+            EmptyFromLeaves(items.back());
+            items.pop_back();
+        }
+    } else if (doc.is_object()) {
+        auto& fields = doc.get_ref<Json::object_t&>();
+        for (auto& field : fields) EmptyFromLeaves(field.second);
+        fields.clear();
+    }
+}
 }  // namespace
 
 // What the content builder may ask of the catalogue while it builds.
@@ -280,6 +298,7 @@ void AssetCatalogue::ReleaseKey(std::string_view key) {
     if (--it->second->refs > 0) return;
     std::unique_ptr<LoadedAsset> asset = std::move(it->second);
     m_Loaded.erase(it);
+    EmptyFromLeaves(asset->doc);
     if (GameObject* proto = asset->prototype.get()) {
         m_Templates.erase(proto->handle().index);
         // Deferred: this may run inside another object's destruction, when the scene is walking

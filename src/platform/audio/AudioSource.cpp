@@ -64,6 +64,9 @@ void AudioSource::SetTime(float seconds) {
 }
 
 void AudioSource::OnEnable() {
+    // The scene's mixer is made with its first source, so the first sound of a run (a pickup, a
+    // swipe) does not build it mid-frame.
+    AudioSystem::For(gameObject().scene());
     if (playOnAwake && clip) Play();
 }
 

@@ -54,6 +54,9 @@ void ParticleSystem::Play(bool withChildren) {
         ps.m_Time = 0;
         ps.m_DelayLeft = std::max(0.0f, ps.main.startDelay);
         ps.m_EmitDebt = 0;
+        // An effect fills up over its first second or so: its room is made now, as it starts,
+        // not a few particles at a time in the frames after (a huge limit still grows on demand).
+        ps.m_Particles.reserve(static_cast<std::size_t>(std::clamp(ps.main.maxParticles, 0, kReserveOnPlay)));
     });
 }
 
@@ -91,6 +94,10 @@ float ParticleSystem::Draw(float maxValue, float minValue) {
 void ParticleSystem::Emit(int count) {
     const int room = Limit() - particleCount();
     for (int i = 0; i < std::min(count, room); ++i) EmitOne();
+}
+
+void ParticleSystem::Reserve(int count) {
+    m_Particles.reserve(static_cast<std::size_t>(std::clamp(count, 0, kMaxParticlesLimit)));
 }
 
 void ParticleSystem::EmitOne() {

@@ -34,6 +34,8 @@ class ParticleSystem : public Component {
 public:
     // Content could ask for millions; this many is already far beyond any effect we draw.
     static constexpr int kMaxParticlesLimit = 100000;
+    // Particles an effect gets room for when it starts playing.
+    static constexpr int kReserveOnPlay = 1024;
 
     struct MainModule {
         float duration = 5;  // seconds of one emission cycle
@@ -86,6 +88,9 @@ public:
     // Clears, then plays from the start of the cycle.
     void Restart(bool withChildren = true);
     void Emit(int count);
+    // Room for that many live particles (up to the hard limit), for an effect whose limit rises
+    // while it plays.
+    void Reserve(int count);
 
     bool isPlaying() const { return m_Playing; }
     bool isEmitting() const { return m_Playing && m_Emitting; }

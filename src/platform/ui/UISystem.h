@@ -60,6 +60,8 @@ struct UIDrawItem {
 class UISystem final : public SceneSystem {
 public:
     static UISystem& For(Scene& scene);
+    // Room for every finger a screen can report, so the first tap mid-run allocates nothing.
+    UISystem() { m_Presses.reserve(10); }
 
     // A finger that moves further than this (a fraction of the shorter screen side) is a drag,
     // not a tap.
