@@ -21,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "profile/PlayerData.h"
 #include "services/GameServices.h"
+#include "services/MusicPlayer.h"
 #include "track/TrackManager.h"
 
 namespace game {
@@ -105,8 +106,9 @@ void GameOverState::Enter(AState*) {
         AwardScore(score);
     }
 
-    // The music player and the run-energy countdown join the game with the menu; until then the
-    // run's own music keeps playing and every run is free.
+    // No pause before the stems start again: the screen is already up.
+    if (MusicPlayer* music = MusicPlayer::instance()) music->PlayTheme(gameOverTheme, false);
+    // The run-energy countdown joins the game with the menu; until then every run is free.
 
     ShowRunCurrencies(1);
     SetUpAds();

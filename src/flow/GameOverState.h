@@ -9,6 +9,7 @@
 
 #include "flow/AState.h"
 #include "platform/Object.h"
+#include "platform/audio/AudioClip.h"
 #include "services/RewardedAdGate.h"
 
 namespace platform {
@@ -36,6 +37,8 @@ public:
     // The scene's run controller when the screen names none.
     platform::Ref<TrackManager> trackManager;
     platform::Ref<platform::GameObject> canvas;
+    // The game-over screen's music: stem 0 of the music player while the screen shows.
+    platform::AudioClipPtr gameOverTheme;
     platform::Ref<MissionUI> missionPopup;
     platform::Ref<Leaderboard> miniLeaderboard;
     platform::Ref<Leaderboard> fullLeaderboard;

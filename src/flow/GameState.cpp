@@ -28,6 +28,7 @@
 #include "powerups/Consumable.h"
 #include "powerups/PowerupIcon.h"
 #include "profile/PlayerData.h"
+#include "services/MusicPlayer.h"
 #include "track/Modifier.h"
 #include "track/TrackManager.h"
 #include "track/TrackSegment.h"
@@ -150,7 +151,8 @@ void GameState::Enter(AState*) {
         for (std::size_t i = 0; i < static_cast<std::size_t>(k_MaxLives) && i < t.childCount(); ++i)
             m_LifeHearts[i] = t.GetChild(i)->gameObject().GetComponent<platform::Image>();
     }
-    // Music: the run's theme goes to the music player once the game has one.
+    // The run's theme, after the pause the music player keeps before a run's stems start.
+    if (MusicPlayer* music = MusicPlayer::instance()) music->PlayTheme(gameTheme, true);
     m_AdsInitialised = false;
     m_GameoverSelectionDone = false;
     StartGame();

@@ -87,6 +87,7 @@ void RegisterMetaTypes() {
         .Base<AState>()
         .Field("trackManager", &GameOverState::trackManager)
         .Field("canvas", &GameOverState::canvas)
+        .Field("gameOverTheme", &GameOverState::gameOverTheme)
         .Field("missionPopup", &GameOverState::missionPopup)
         .Field("miniLeaderboard", &GameOverState::miniLeaderboard)
         .Field("fullLeaderboard", &GameOverState::fullLeaderboard)

@@ -26,6 +26,7 @@
 #include "powerups/Consumable.h"
 #include "profile/PlayerData.h"
 #include "services/GameServices.h"
+#include "services/MusicPlayer.h"
 #include "track/Difficulty.h"
 #include "track/TrackSegment.h"
 #include "track/WorldCurver.h"
@@ -408,7 +409,7 @@ void TrackManager::MoveWorld() {
         RaiseRank();
         if (PlayerData* profile = PlayerData::instance()) profile->UpdateMissions(*this);
     }
-    // The music's intensity follows speedRatio here once there is a music player.
+    if (MusicPlayer* music = MusicPlayer::instance()) music->UpdateVolumes(speedRatio());
 }
 
 void TrackManager::ShiftWorld(const platform::Vector3& pos) {

@@ -17,6 +17,7 @@
 #include "flow/GameManager.h"
 #include "flow/GameState.h"
 #include "flow/GameTypes.h"
+#include "flow/GameOverState.h"
 #include "flow/LoadoutState.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -32,6 +33,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
 #include "profile/PlayerData.h"
+#include "services/MusicPlayer.h"
 #include "support/AllocationCounter.h"
 #include "support/EngineTest.h"
 #include "track/Coin.h"
@@ -578,4 +580,24 @@ TEST_F(GameStateFixture, EnterOnTheReviveOfferWithoutCandiesPlaysTheVideoOrDoesN
         EXPECT_EQ(PlayerData::instance()->premiumCandy, 2);
         EXPECT_EQ(gm->topState(), state);
     }
+}
+
+TEST_F(GameStateFixture, EachScreenPutsItsThemeOnTheMusicPlayer) {
+    OpenAndRoll(true, 0);
+    game::MusicPlayer* music = game::MusicPlayer::instance();
+    ASSERT_NE(music, nullptr) << "the game scene holds the music player";
+    EXPECT_EQ(music->GetStem(0), state->gameTheme) << "the run's theme is stem 0 while the run plays";
+    ASSERT_NE(state->gameTheme, nullptr);
+
+    Die();
+    ASSERT_TRUE(StepUntil([&] { return Shown(state->gameOverPopup); }, 2 * kFps + 5));
+    Transform* giveUp = state->gameOverPopup->transform().Find("Panel/GiveUp");
+    ASSERT_NE(giveUp, nullptr);
+    backend.ScriptTap(Centre(*giveUp->gameObject().GetComponent<Button>()));
+    Step(4);
+    ASSERT_EQ(gm->topState()->GetName(), "GameOver");
+    auto* over = dynamic_cast<game::GameOverState*>(gm->topState());
+    ASSERT_NE(over, nullptr);
+    ASSERT_NE(over->gameOverTheme, nullptr);
+    EXPECT_EQ(music->GetStem(0), over->gameOverTheme) << "the game-over screen swaps in its own theme";
 }
