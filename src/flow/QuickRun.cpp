@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "character/Character.h"
-#include "character/CharacterAccessories.h"
 #include "character/CharacterCollider.h"
 #include "character/CharacterDatabase.h"
 #include "character/CharacterInputController.h"

@@ -13,6 +13,7 @@
 #include "character/CharacterCollider.h"
 #include "character/CharacterInputController.h"
 #include "character/CharacterRunTypes.h"
+#include "character/CharacterTestSupport.h"
 #include "character/DeathTypeAssigner.h"
 #include "character/SprinkleDonutManager.h"
 #include "character/ThemeData.h"
@@ -46,18 +47,7 @@ using game::CharacterInputController;
 using game::Coin;
 using game::TrackManager;
 
-std::shared_ptr<const AnimatorController> CharacterGraph() {
-    static const std::shared_ptr<const AnimatorController> graph = [] {
-        std::ifstream in(std::string(CW_SOURCE_CONTENT_DIR) + "/animation/Character.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        auto c = std::make_shared<AnimatorController>();
-        ContentError error;
-        EXPECT_TRUE(AnimatorController::FromJson(text.str(), *c, error)) << error;
-        return std::shared_ptr<const AnimatorController>(c);
-    }();
-    return graph;
-}
+using cwtest::ShippedCharacterGraph;
 
 class TestObstacle : public game::Obstacle {
 public:
@@ -115,7 +105,7 @@ protected:
         character = model->AddComponent<game::Character>();
         character->characterName = "Donut";
         animator = model->AddComponent<Animator>();
-        animator->controller = CharacterGraph();
+        animator->controller = ShippedCharacterGraph();
         character->animator = animator;
         coat = model->AddComponent<game::SprinkleDonutManager>();
 

@@ -12,6 +12,7 @@
 #include "character/CharacterCollider.h"
 #include "character/CharacterInputController.h"
 #include "character/CharacterRunTypes.h"
+#include "character/CharacterTestSupport.h"
 #include "character/DeathTypeAssigner.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -39,18 +40,7 @@ using game::CharacterInputController;
 using game::Consumable;
 using game::TrackManager;
 
-std::shared_ptr<const AnimatorController> CharacterGraph() {
-    static const std::shared_ptr<const AnimatorController> graph = [] {
-        std::ifstream in(std::string(CW_SOURCE_CONTENT_DIR) + "/animation/Character.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        auto c = std::make_shared<AnimatorController>();
-        ContentError error;
-        EXPECT_TRUE(AnimatorController::FromJson(text.str(), *c, error)) << error;
-        return std::shared_ptr<const AnimatorController>(c);
-    }();
-    return graph;
-}
+using cwtest::ShippedCharacterGraph;
 
 // A power-up that only records what the controller asks of it.
 class TestPowerup : public Consumable {
@@ -109,7 +99,7 @@ protected:
         GameObject* model = scene->CreateObject("Donut", &slot->transform());
         character = model->AddComponent<game::Character>();
         animator = model->AddComponent<Animator>();
-        animator->controller = CharacterGraph();
+        animator->controller = ShippedCharacterGraph();
         character->animator = animator;
 
         controller->trackManager = track;

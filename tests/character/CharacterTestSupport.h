@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "character/CharacterDatabase.h"
 #include "flow/GameTypes.h"
 #include "character/ThemeDatabase.h"
 #include "platform/Scene.h"
+#include "platform/animation/AnimatorController.h"
 #include "platform/assets/Assets.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/content/Content.h"
@@ -20,6 +24,20 @@
 #include "support/EngineTest.h"
 
 namespace cwtest {
+
+// The donut's animation graph as the game ships it, read once for the whole test program.
+inline std::shared_ptr<const platform::AnimatorController> ShippedCharacterGraph() {
+    static const std::shared_ptr<const platform::AnimatorController> graph = [] {
+        std::ifstream in(std::string(CW_SOURCE_CONTENT_DIR) + "/animation/Character.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        auto c = std::make_shared<platform::AnimatorController>();
+        platform::ContentError error;
+        EXPECT_TRUE(platform::AnimatorController::FromJson(text.str(), *c, error)) << error;
+        return std::shared_ptr<const platform::AnimatorController>(c);
+    }();
+    return graph;
+}
 
 inline std::filesystem::path CatalogueFixtureDir() {
     return std::filesystem::path(__FILE__).parent_path() / "fixtures" / "catalogue";

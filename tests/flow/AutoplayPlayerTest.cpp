@@ -33,19 +33,8 @@ using game::ReviveChoice;
 
 namespace {
 
-class AutoplayPlayerFixture : public cwtest::GameTest {
+class AutoplayPlayerFixture : public cwtest::GameSceneTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        game::RegisterGameTypes();
-        scene = std::make_unique<Scene>();
-    }
-    void TearDown() override {
-        game::Coin::coinPool.reset();
-        GameTest::TearDown();
-        scene.reset();
-    }
-
     // A profile past its tutorial with some candies, the game scene, and the bot on it.
     void Open(ReviveChoice revive, int candies, std::string previousName = "Enter Name") {
         reported.clear();
@@ -81,7 +70,6 @@ protected:
         controller()->m_CurrentLife = 0;
     }
 
-    std::unique_ptr<Scene> scene;
     HeadlessBackend backend;
     GameState* state = nullptr;
     AutoplayPlayer* player = nullptr;

@@ -51,19 +51,8 @@ namespace {
 
 constexpr int kFps = 30;  // the headless backend's fixed frame time
 
-class GameStateFixture : public cwtest::GameTest {
+class GameStateFixture : public cwtest::GameSceneTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        game::RegisterGameTypes();
-        scene = std::make_unique<Scene>();
-    }
-    void TearDown() override {
-        game::Coin::coinPool.reset();
-        GameTest::TearDown();
-        scene.reset();
-    }
-
     // The profile as the game manager will read it from disk, then the game scene.
     void Open(bool tutorialDone = true, int candies = 0, float best = 0) {
         PlayerData::Create();
@@ -98,7 +87,6 @@ protected:
     }
     static bool Shown(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
 
-    std::unique_ptr<Scene> scene;
     HeadlessBackend backend;
     GameManager* gm = nullptr;
     GameState* state = nullptr;

@@ -49,19 +49,8 @@ public:
     static inline int ended = 0;
 };
 
-class QuickRunFixture : public cwtest::GameTest {
+class QuickRunFixture : public cwtest::GameSceneTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        game::RegisterGameTypes();
-        scene = std::make_unique<Scene>();
-    }
-    void TearDown() override {
-        game::Coin::coinPool.reset();
-        GameTest::TearDown();
-        scene.reset();
-    }
-
     // The shipped run scene, with the quick run told how many runs to play before it starts.
     void Open(int runs, float maxSeconds = 0) {
         std::string error;
@@ -81,7 +70,6 @@ protected:
     }
     bool StepUntil(const std::function<bool()>& done, int maxFrames) { return backend.StepUntil(*scene, done, maxFrames); }
 
-    std::unique_ptr<Scene> scene;
     HeadlessBackend backend;
     QuickRun* quick = nullptr;
     TrackManager* tm = nullptr;

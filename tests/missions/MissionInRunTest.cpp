@@ -26,20 +26,8 @@ using T = MissionBase::MissionType;
 
 namespace {
 
-class MissionInRun : public cwtest::GameTest {
+class MissionInRun : public cwtest::GameSceneTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        game::RegisterGameTypes();
-        scene = std::make_unique<platform::Scene>();
-    }
-    void TearDown() override {
-        game::Coin::coinPool.reset();
-        GameTest::TearDown();
-        scene.reset();
-    }
-
-    std::unique_ptr<platform::Scene> scene;
     platform::HeadlessBackend backend;
 };
 

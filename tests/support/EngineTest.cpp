@@ -115,4 +115,14 @@ void GameTest::TearDown() {
     platform::Log::SetConsoleEnabled(true);
 }
 
+void GameSceneTest::SetUp() {
+    GameTest::SetUp();
+    game::RegisterGameTypes();
+    scene = std::make_unique<platform::Scene>();
+}
+void GameSceneTest::TearDown() {
+    GameTest::TearDown();
+    scene.reset();
+}
+
 }  // namespace cwtest

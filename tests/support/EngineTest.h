@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+
+#include "platform/Scene.h"
 
 namespace cwtest {
 
@@ -49,6 +52,16 @@ protected:
     void TearDown() override;
 
     ScopedTempDir m_Folders{"cw_game"};
+};
+
+// A GameTest with the game's content types registered and an empty scene to load into; the
+// scene goes after the game's state has let go of it.
+class GameSceneTest : public GameTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<platform::Scene> scene;
 };
 
 }  // namespace cwtest
