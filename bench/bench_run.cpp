@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/ShowcaseScene.h"
 #include "character/CharacterDatabase.h"
 #include "character/ThemeDatabase.h"
@@ -45,42 +46,8 @@
 
 namespace {
 
-class TempData {
-public:
-    TempData() {
-        path = std::filesystem::temp_directory_path() / ("cw_bench_run_" + std::to_string(std::rand()));
-        std::filesystem::create_directories(path);
-    }
-    ~TempData() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::filesystem::path path;
-};
-
-// The catalogues, the profile and the sprinkle pool are the application's own and would outlive a
-// scene: each case starts from none of them, on a data folder of its own.
-void ResetApplication(const TempData& data) {
-    game::PlayerData::ResetInstanceForTests();
-    game::CharacterDatabase::ResetForTests();
-    game::ThemeDatabase::ResetForTests();
-    game::ConsumableDatabase::ResetForTests();
-    game::Coin::coinPool.reset();
-    game::TrackManager::level = 0;
-    platform::Log::SetConsoleEnabled(false);
-    platform::Time::Reset();
-    platform::Routines::Clear();
-    platform::Input::Reset();
-    platform::SceneManager::ResetQuitForTests();
-    platform::Analytics::ClearMemory();
-    platform::Application::SetTestMode(true);
-    std::string error;
-    platform::Files::SetDataDir(data.path.string(), &error);
-    platform::Files::SetCacheDir((data.path / "cache").string(), &error);
-    platform::Content::SetRoot(CW_SOURCE_CONTENT_DIR);
-    game::RegisterGameTypes();
-    game::InstallProfileHooks();
-}
+using benchsupport::ResetApplication;
+using benchsupport::TempData;
 
 // A track point where nothing is loading: the window is full and no request is on its way.
 bool Quiet(const game::TrackManager& tm, platform::Scene& scene) {

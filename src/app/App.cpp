@@ -160,6 +160,15 @@ int RunApp(int argc, char** argv) {
     autoplayCommand->add_option("--name", autoplay.name, "The name typed into the game-over screen (default Bot)")
         ->type_name("NAME");
     autoplayCommand->add_flag("--json", autoplay.json, "One JSON object per run on its own line, then a summary");
+    autoplayCommand->add_option("--challenge", autoplay.challenge, "Play every run as a menu challenge: weekly, onelife or sprint")
+        ->type_name("NAME")
+        ->check(CLI::IsMember({"weekly", "onelife", "sprint"}));
+    std::string energy = "unlimited";
+    autoplayCommand->add_option("--energy", energy,
+                                "unlimited (default): the pantry is filled before every run; real: runs cost donuts and "
+                                "the bot stops when none is left")
+        ->type_name("MODE")
+        ->check(CLI::IsMember({"unlimited", "real"}));
 
     CLI::App* content = app.add_subcommand("content", "Content tools");
     content->fallthrough();
@@ -202,6 +211,7 @@ int RunApp(int argc, char** argv) {
         autoplay.revive = revive == "candy"   ? BotReviveChoice::Candy
                           : revive == "video" ? BotReviveChoice::Video
                                               : BotReviveChoice::Never;
+        autoplay.unlimitedEnergy = energy == "unlimited";
         return RunAutoplay(autoplay);
     }
     return RunGame(g.play);

@@ -138,6 +138,12 @@ private:
             .Field("coins", r.missionCoins)
             .Field("premiumCandy", r.missionPremiumCandy)
             .EndObject()
+            .Key("menuRewards")
+            .BeginObject()
+            .Field("coins", r.menuCoins)
+            .Field("premiumCandy", r.menuPremiumCandy)
+            .Field("premiumStar", r.menuPremiumStar)
+            .EndObject()
             .Key("achievementsUnlocked")
             .BeginArray();
         for (const std::string& name : r.achievementsUnlocked) w.Value(std::string_view(name));
@@ -173,8 +179,15 @@ int Play(const AutoplayOptions& options) {
     player->maxRunSeconds = static_cast<float>(options.maxSeconds);
     player->revive = ToGame(options.revive);
     player->playerName = options.name;
+    player->challenge = options.challenge;
+    player->unlimitedEnergy = options.unlimitedEnergy;
 
     Report report(options.json);
+    // On stderr, so the JSON lines on stdout stay one object each.
+    std::fprintf(stderr, "%s\n",
+                 options.unlimitedEnergy
+                     ? "Run energy: unlimited (the bot's pantry is filled before every run; --energy real spends it)."
+                     : "Run energy: real (every run costs a donut; the bot stops when none is left).");
     report.Header();
     Clock::time_point runStart = Clock::now();
     player->runStarting = [&](int, int seed) {
@@ -201,6 +214,8 @@ int Play(const AutoplayOptions& options) {
     const bool failed = player->failed();
     scene.SendApplicationQuit();
     if (stuck) return Fail("A run did not end within its frame budget; the bot stopped.");
+    // The bot said why on the log; the runs it did play were reported.
+    if (player->outOfEnergy()) return 0;
     return failed ? 1 : 0;
 }
 

@@ -32,6 +32,8 @@ struct AutoplayOptions {
     BotReviveChoice revive = BotReviveChoice::Never;
     std::string name = "Bot";  // typed into the game-over screen's name field
     bool json = false;
+    std::string challenge;        // "", "weekly", "onelife" or "sprint"
+    bool unlimitedEnergy = true;  // the pantry is filled before every run
 };
 
 // The bot plays runs of the game scene headless, one after another, on the data folder's

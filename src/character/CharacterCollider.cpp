@@ -24,6 +24,7 @@
 #include "powerups/Consumable.h"
 #include "profile/PlayerData.h"
 #include "services/GameServices.h"
+#include "track/CameraShake.h"
 #include "track/Coin.h"
 #include "track/Pooler.h"
 #include "track/TrackManager.h"
@@ -313,6 +314,7 @@ void CharacterCollider::OnObstacleHit(platform::Collider& c) {
 
     if (track && track->isTutorial()) m_TutorialHitObstacle = true;
     else if (ctrl) --ctrl->m_CurrentLife;
+    CameraShake::Kick(1);
 
     Character* character = ctrl ? ctrl->character.get() : nullptr;
     platform::Animator* animator = character ? character->animator.get() : nullptr;

@@ -10,6 +10,12 @@
 #include "flow/GameManager.h"
 #include "flow/GameOverState.h"
 #include "flow/GameState.h"
+#include "flow/LoadoutState.h"
+#include "meta/AvaiableDonutsCountdown.h"
+#include "meta/LoginRewards.h"
+#include "platform/assets/SceneManager.h"
+#include "platform/ui/Text.h"
+#include "track/SelectDifficulty.h"
 #include "missions/MissionEntry.h"
 #include "missions/MissionUI.h"
 #include "platform/GameObject.h"
@@ -88,8 +94,10 @@ bool AutoplayPlayer::FindScreens() {
     m_Manager = gm;
     m_Game = dynamic_cast<GameState*>(gm->FindState(GameState::k_Name));
     m_GameOver = dynamic_cast<GameOverState*>(gm->FindState(GameOverState::k_Name));
-    if (!m_Game || !m_GameOver || !m_Game->trackManager) {
-        Log::Error("The bot needs the running game and game-over screens and a run controller; no run is played.");
+    m_Loadout = dynamic_cast<LoadoutState*>(gm->FindState(LoadoutState::k_Name));
+    if (!m_Game || !m_GameOver || !m_Loadout || !m_Game->trackManager) {
+        Log::Error("The bot needs the menu, the running game and game-over screens and a run controller; no run is "
+                   "played.");
         return false;
     }
     return true;
@@ -123,6 +131,7 @@ void AutoplayPlayer::LateUpdate() {
         return;
     }
     switch (m_Phase) {
+        case Phase::Menu: PlayMenu(); break;
         case Phase::Running: PlayRun(); break;
         case Phase::Dead: PlayRevive(); break;
         case Phase::GameOver: PlayGameOver(); break;
@@ -145,7 +154,17 @@ void AutoplayPlayer::OnStateChanged(const AState* from, const AState* to) {
         return;
     }
     if (inRun) EndRun();
-    if (!m_Finished && to == game) BeginRun();
+    if (m_Finished) return;
+    if (to == game) BeginRun();
+    else if (to == m_Loadout.get()) {
+        m_Phase = Phase::Menu;
+        m_Cooldown = k_SettleFrames;
+        if (const PlayerData* profile = PlayerData::instance()) {
+            m_MenuCoins = profile->coins;
+            m_MenuCandy = profile->premiumCandy;
+            m_MenuStars = profile->premiumStar;
+        }
+    }
 }
 
 void AutoplayPlayer::BeginRun() {
@@ -155,6 +174,11 @@ void AutoplayPlayer::BeginRun() {
     m_Run.index = m_RunsStarted++;
     m_Run.seed = tm.trackSeed();
     m_Run.tutorial = game.isTutorial();
+    if (const PlayerData* profile = PlayerData::instance()) {
+        m_Run.menuCoins = profile->coins - m_MenuCoins;
+        m_Run.menuPremiumCandy = profile->premiumCandy - m_MenuCandy;
+        m_Run.menuPremiumStar = profile->premiumStar - m_MenuStars;
+    }
     m_Phase = Phase::Running;
     m_Captured = false;
     m_CapReached = false;
@@ -387,10 +411,100 @@ bool AutoplayPlayer::TypeName() {
 }
 
 void AutoplayPlayer::LeaveGameOver() {
-    GameObject* panel = Node(m_GameOver->canvas.get(), "Panel");
-    // The last run goes back to the menu, where nothing starts until the player asks.
-    const bool last = m_RunsReported + 1 >= runs;
-    if (Tap(Node(panel, last ? "Menu" : "RunAgain"))) m_Phase = Phase::Leaving;
+    // Back to the menu, where the next run starts from "Roll!" like every player's.
+    if (Tap(Node(Node(m_GameOver->canvas.get(), "Panel"), "Menu"))) m_Phase = Phase::Leaving;
+}
+
+// --- the menu --------------------------------------------------------------------------------
+
+void AutoplayPlayer::PlayMenu() {
+    LoadoutState* menu = m_Loadout.get();
+    if (!menu) return;
+    if (AnswerMenuPopups() || PlayMenuTutorials()) return;
+    if (AvaiableDonutsCountdown* energy = AvaiableDonutsCountdown::instance()) {
+        if (unlimitedEnergy) {
+            while (energy->avaiableDonuts() < AvaiableDonutsCountdown::k_MaxDonuts) energy->AddDonut();
+        } else if (!energy->CanStartRun()) {
+            Log::Error(Log::Format("Run energy is out (0/{0} donuts); the bot stops after {1} runs. "
+                                   "With --energy unlimited the pantry is filled before every run.",
+                                   AvaiableDonutsCountdown::k_MaxDonuts, m_RunsReported));
+            m_OutOfEnergy = true;
+            m_Phase = Phase::Done;
+            m_Finished = true;
+            return;
+        }
+    }
+    if (!menu->runButtonReady()) return;
+    // The first run of a new player is the tutorial, whatever was asked: the menu offers nothing else.
+    const PlayerData* profile = PlayerData::instance();
+    if (!challenge.empty() && profile && profile->tutorialStep1Done) {
+        StartChallenge();
+        return;
+    }
+    platform::Button* roll = menu->runButton.get();
+    const auto* label = roll ? roll->gameObject().GetComponentInChildren<platform::Text>(true) : nullptr;
+    if (label && label->text == "Roll!") Tap(&roll->gameObject());
+}
+
+bool AutoplayPlayer::AnswerMenuPopups() {
+    LoadoutState& menu = *m_Loadout;
+    // What a player does with each: takes the day's reward, says no to rating, keeps the suggested
+    // difficulty.
+    if (LoginRewards* login = menu.loginRewards.get(); login && login->isShown()) {
+        Tap(Named(&login->gameObject(), "Take"));
+        return true;
+    }
+    if (GameObject* rate = menu.rateUsPopUp.get(); Shown(rate)) {
+        Tap(Named(rate, "Never"));
+        return true;
+    }
+    if (SelectDifficulty* difficulty = menu.selectDifficulty.get(); difficulty && Shown(&difficulty->gameObject())) {
+        Tap(Named(&difficulty->gameObject(), "Confirm"));
+        return true;
+    }
+    return false;
+}
+
+bool AutoplayPlayer::PlayMenuTutorials() {
+    LoadoutState& menu = *m_Loadout;
+    platform::SceneManager* scenes = platform::SceneManager::current();
+    if (scenes) {
+        for (const char* name : {LoadoutState::k_ShopSceneName, LoadoutState::k_FryerSceneName}) {
+            if (!scenes->IsLoaded(name)) continue;
+            // Shown over the menu: look round and close it again.
+            for (const auto& object : gameObject().scene().objects())
+                if (object->name == "Close" && Shown(object.get()) && scenes->SceneOf(object.get()) == name) {
+                    Tap(object.get());
+                    break;
+                }
+            return true;
+        }
+    }
+    if (Shown(menu.tutorial2Blocker.get())) {
+        Tap(Named(menu.inventoryCanvas.get(), "Shop"));
+        return true;
+    }
+    if (Shown(menu.tutorial3Blocker.get())) {
+        Tap(Named(menu.inventoryCanvas.get(), "Fryer"));
+        return true;
+    }
+    return false;
+}
+
+bool AutoplayPlayer::StartChallenge() {
+    GameObject* canvas = m_Loadout->inventoryCanvas.get();
+    GameObject* panel = Node(canvas, "Challenges");
+    if (!Shown(panel)) return Tap(Named(canvas, "ChallengesButton"));
+    const char* button = challenge == "weekly" ? "Weekly/Play" : challenge == "onelife" ? "OneLife" : "Sprint";
+    return Tap(Node(Node(panel, "Card"), button));
+}
+
+GameObject* AutoplayPlayer::Named(const GameObject* root, std::string_view name) {
+    if (!Shown(root)) return nullptr;
+    if (root->name == name) return const_cast<GameObject*>(root);
+    for (const platform::Transform* child : root->transform().children())
+        if (GameObject* found = Named(&child->gameObject(), name)) return found;
+    return nullptr;
 }
 
 // --- fingers on the screen -------------------------------------------------------------------
@@ -403,6 +517,7 @@ GameObject* AutoplayPlayer::Node(const GameObject* root, const char* path) const
 
 bool AutoplayPlayer::Tappable(const GameObject* widget) const {
     if (!Shown(widget) || platform::AdScreen::showing()) return false;
+    if (const auto* button = widget->GetComponent<platform::Button>(); button && !button->IsInteractable()) return false;
     const platform::RectTransform* rect = widget->GetComponent<platform::RectTransform>();
     if (!rect) return false;
     platform::UISystem& ui = platform::UISystem::For(widget->scene());

@@ -8,6 +8,12 @@
 // touch input and the UI's tap dispatch, and only once the UI would hand the tap to that button:
 // a covered, hidden or greyed-out button is not pressed.
 //
+// Every run starts where a player's does, on the menu: the bot answers what the menu shows first (the
+// daily login, the rating question, the difficulty choice, the shop and fryer tutorials), waits for
+// "Roll!" and taps it, or opens the challenges and taps the one asked for. Run energy is spent as a
+// player's is; with `unlimitedEnergy` the pantry is filled up again before each run, so long
+// simulations never wait for the oven.
+//
 // A run still alive after `maxRunSeconds` of game time is left the way a player leaves one: the
 // pause button, then "Quit to menu". Its distance and pick-ups count in the profile as any quit
 // run's do; no death is made up for it, and it enters no score table. The tutorial is never cut
@@ -16,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Component.h"
@@ -35,6 +42,7 @@ class Consumable;
 class GameManager;
 class GameOverState;
 class GameState;
+class LoadoutState;
 
 enum class ReviveChoice { Never, Candy, Video };
 
@@ -58,6 +66,10 @@ struct AutoplayRun {
     // What the claimed missions paid, as the currency counts rose on screen.
     int missionCoins = 0;
     int missionPremiumCandy = 0;
+    // What the menu paid before the run (the daily login reward), as the purse rose there.
+    int menuCoins = 0;
+    int menuPremiumCandy = 0;
+    int menuPremiumStar = 0;
     // Achievements newly unlocked during the run and its game-over screen, by internal name.
     std::vector<std::string> achievementsUnlocked;
     // The run's row in the local score table (1 = best); none when it did not enter the table.
@@ -80,6 +92,9 @@ public:
     float maxRunSeconds = 600;
     ReviveChoice revive = ReviveChoice::Never;
     std::string playerName = "Bot";
+    // "", "weekly", "onelife" or "sprint": the challenge each run is started as.
+    std::string challenge;
+    bool unlimitedEnergy = true;
 
     // Called just before each run's numbers start counting (the run controller was given its seed).
     std::function<void(int index, int seed)> runStarting;
@@ -91,6 +106,8 @@ public:
     // The scene has no game manager or run screens to play through; the reason is in the log.
     bool failed() const { return m_Failed; }
     int runsReported() const { return m_RunsReported; }
+    // The bot stopped on the menu because no donut was left to start a run with.
+    bool outOfEnergy() const { return m_OutOfEnergy; }
     // Seed of run i: firstTrackSeed + i, kept within the seed's range.
     int SeedFor(int index) const;
 
@@ -100,7 +117,7 @@ protected:
     void LateUpdate() override;
 
 private:
-    enum class Phase { Waiting, Running, Dead, GameOver, Leaving, Done };
+    enum class Phase { Waiting, Menu, Running, Dead, GameOver, Leaving, Done };
 
     bool FindScreens();
     void OnStateChanged(const AState* from, const AState* to);
@@ -110,6 +127,10 @@ private:
     void CountStartedPowerups();
     void CaptureRun();
 
+    void PlayMenu();
+    bool AnswerMenuPopups();
+    bool PlayMenuTutorials();
+    bool StartChallenge();
     void PlayRun();
     void PlayTutorialOverlay();
     void LeaveAtTheCap();
@@ -123,13 +144,17 @@ private:
     bool Tap(const platform::GameObject* widget);
     bool Tappable(const platform::GameObject* widget) const;
     platform::GameObject* Node(const platform::GameObject* root, const char* path) const;
+    // The first shown object of that name under the root (the root itself included).
+    static platform::GameObject* Named(const platform::GameObject* root, std::string_view name);
 
     bool m_Finished = false;
     bool m_Failed = false;
+    bool m_OutOfEnergy = false;
     Phase m_Phase = Phase::Waiting;
     platform::Ref<GameManager> m_Manager;
     platform::Ref<GameState> m_Game;
     platform::Ref<GameOverState> m_GameOver;
+    platform::Ref<LoadoutState> m_Loadout;
     platform::Ref<AState> m_Top;
 
     int m_RunsStarted = 0;
@@ -143,6 +168,10 @@ private:
     bool m_ReviveAsked = false;  // the one revive button was pressed in this run
     bool m_NameDone = false;
     int m_CoinsBeforeClaims = 0;
+    // The purse when the menu came up, to tell what the menu paid by the time the run starts.
+    int m_MenuCoins = 0;
+    int m_MenuCandy = 0;
+    int m_MenuStars = 0;
     int m_CandyBeforeClaims = 0;
 
     // The power-ups in effect last frame and their time then: a new one, or one whose timer went

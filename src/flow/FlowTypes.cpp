@@ -7,15 +7,23 @@
 #include "flow/GameManager.h"
 #include "flow/GameState.h"
 #include "flow/LoadoutState.h"
+#include "flow/MenuPreview.h"
 #include "flow/QuickRun.h"
 #include "flow/RunScreenTour.h"
 #include "flow/TutorialState.h"
+#include "meta/AvaiableDonutsCountdown.h"
+#include "meta/Leaderboard.h"
+#include "meta/LoginRewards.h"
+#include "missions/MissionUI.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/content/Reflection.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "powerups/ConsumableDatabase.h"
 #include "powerups/PowerupIcon.h"
+#include "track/SelectDifficulty.h"
 #include "track/TrackManager.h"
 
 namespace game {
@@ -68,7 +76,63 @@ void RegisterFlowTypes() {
         .Base<AState>()
         .Field("trackManager", &LoadoutState::trackManager)
         .Field("characterInputController", &LoadoutState::characterInputController)
-        .Handler("StartGame", &LoadoutState::StartGame);
+        .Field("skyMeshFilter", &LoadoutState::skyMeshFilter)
+        .Field("avaiableDonutsCountdown", &LoadoutState::avaiableDonutsCountdown)
+        .Field("inventoryCanvas", &LoadoutState::inventoryCanvas)
+        .Field("charNameDisplay", &LoadoutState::charNameDisplay)
+        .Field("charSelect", &LoadoutState::charSelect)
+        .Field("charPosition", &LoadoutState::charPosition)
+        .Field("themeNameDisplay", &LoadoutState::themeNameDisplay)
+        .Field("themeSelect", &LoadoutState::themeSelect)
+        .Field("themeIcon", &LoadoutState::themeIcon)
+        .Field("themePosition", &LoadoutState::themePosition)
+        .Field("powerupSelect", &LoadoutState::powerupSelect)
+        .Field("powerupIcon", &LoadoutState::powerupIcon)
+        .Field("powerupCount", &LoadoutState::powerupCount)
+        .Field("noItemIcon", &LoadoutState::noItemIcon)
+        .Field("accessoriesSelector", &LoadoutState::accessoriesSelector)
+        .Field("accesoryNameDisplay", &LoadoutState::accesoryNameDisplay)
+        .Field("accessoryIconDisplay", &LoadoutState::accessoryIconDisplay)
+        .Field("startDecoration", &LoadoutState::startDecoration)
+        .Field("decPosition", &LoadoutState::decPosition)
+        .Field("leaderboard", &LoadoutState::leaderboard)
+        .Field("missionPopup", &LoadoutState::missionPopup)
+        .Field("runButton", &LoadoutState::runButton)
+        .Field("tutorialBlocker", &LoadoutState::tutorialBlocker)
+        .Field("tutorialPrompt", &LoadoutState::tutorialPrompt)
+        .Field("tutorial2Blocker", &LoadoutState::tutorial2Blocker)
+        .Field("tutorial3Blocker", &LoadoutState::tutorial3Blocker)
+        .Field("UIGroundFilter", &LoadoutState::UIGroundFilter)
+        .Field("menuTheme", &LoadoutState::menuTheme)
+        .Field("consumableIcon", &LoadoutState::consumableIcon)
+        .Field("rateUsPopUp", &LoadoutState::rateUsPopUp)
+        .Field("loginRewards", &LoadoutState::loginRewards)
+        .Field("selectDifficulty", &LoadoutState::selectDifficulty)
+        .Field("loadingTexts", &LoadoutState::loadingTexts)
+        .Field("coinText", &LoadoutState::coinText)
+        .Field("premiumCandyText", &LoadoutState::premiumCandyText)
+        .Field("premiumStarText", &LoadoutState::premiumStarText)
+        .Handler("ChangeCharacter", &LoadoutState::ChangeCharacter)
+        .Handler("ChangeAccessory", &LoadoutState::ChangeAccessory)
+        .Handler("ChangeTheme", &LoadoutState::ChangeTheme)
+        .Handler("ChangeConsumable", &LoadoutState::ChangeConsumable)
+        .Handler("StartGame", &LoadoutState::StartGame)
+        .Handler("GoToStore", &LoadoutState::GoToStore)
+        .Handler("GoToFryer", &LoadoutState::GoToFryer)
+        .Handler("Openleaderboard", &LoadoutState::Openleaderboard)
+        .Handler("Refresh", &LoadoutState::Refresh)
+        .Handler("UnequipPowerup", &LoadoutState::UnequipPowerup);
+    TypeRegistry::Register<MenuPreview>("MenuPreview")
+        .Field("scene", &MenuPreview::scene)
+        .Field("coins", &MenuPreview::coins)
+        .Field("premiumCandy", &MenuPreview::premiumCandy)
+        .Field("premiumStar", &MenuPreview::premiumStar)
+        .Field("characters", &MenuPreview::characters)
+        .Field("characterAccessories", &MenuPreview::characterAccessories)
+        .Field("usedAccessory", &MenuPreview::usedAccessory)
+        .Field("magnets", &MenuPreview::magnets)
+        .Field("extraLives", &MenuPreview::extraLives)
+        .Field("chooseDifficulty", &MenuPreview::chooseDifficulty);
     TypeRegistry::RegisterEnum<RunScreenTour::Action>("RunScreenTour.Action")
         .Value("Hud", RunScreenTour::Action::Hud)
         .Value("Pause", RunScreenTour::Action::Pause)

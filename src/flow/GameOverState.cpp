@@ -1,5 +1,7 @@
 #include "flow/GameOverState.h"
 
+#include "meta/AvaiableDonutsCountdown.h"
+
 #include <string>
 #include <string_view>
 
@@ -108,7 +110,7 @@ void GameOverState::Enter(AState*) {
 
     // No pause before the stems start again: the screen is already up.
     if (MusicPlayer* music = MusicPlayer::instance()) music->PlayTheme(gameOverTheme, false);
-    // The run-energy countdown joins the game with the menu; until then every run is free.
+    if (AvaiableDonutsCountdown* countdown = Countdown()) countdown->UpdateAvaiableDonuts();
 
     ShowRunCurrencies(1);
     SetUpAds();
@@ -299,10 +301,26 @@ void GameOverState::GoToLoadout() {
     if (GameManager* gm = manager.get()) gm->SwitchState("Loadout");
 }
 
+void GameOverState::Tick() {
+    // With no donut left the counter offers its video donut instead of another run.
+    platform::Button* button = runAgainButton.get();
+    if (!button) return;
+    AvaiableDonutsCountdown* countdown = Countdown();
+    button->interactable = !countdown || countdown->CanStartRun();
+}
+
 void GameOverState::RunAgain() {
     if (TrackManager* tm = track()) tm->SetIsRerun(false);
-    // Run energy (one donut per run) comes with the menu; until then every run is free.
-    if (GameManager* gm = manager.get()) gm->SwitchState("Game");
+    AvaiableDonutsCountdown* countdown = Countdown();
+    if (countdown && countdown->avaiableDonuts() <= 0) return;
+    GameManager* gm = manager.get();
+    if (!gm) return;
+    gm->SwitchState("Game");
+    if (countdown) countdown->TakeDonut();
+}
+
+AvaiableDonutsCountdown* GameOverState::Countdown() const {
+    return avaiableDonutsCountdown ? avaiableDonutsCountdown.get() : AvaiableDonutsCountdown::instance();
 }
 
 void GameOverState::OnApplicationPause(bool paused) {

@@ -20,6 +20,7 @@ class Text;
 
 namespace game {
 
+class AvaiableDonutsCountdown;
 class GameServices;
 class Leaderboard;
 class MissionUI;
@@ -51,6 +52,10 @@ public:
     platform::Ref<platform::Text> EndScoreText;
     platform::Ref<platform::Button> adsButton;
     platform::Ref<platform::Text> doubledText;
+    // Run energy; the scene's one counter when unset.
+    platform::Ref<AvaiableDonutsCountdown> avaiableDonutsCountdown;
+    // The run-again button, blocked while no donut is left.
+    platform::Ref<platform::Button> runAgainButton;
 
     // --- own fields
     std::string adsPlacementId = "DoubleRunRewardsVideo";
@@ -59,7 +64,7 @@ public:
 
     void Enter(AState* from) override;
     void Exit(AState* to) override;
-    void Tick() override {}
+    void Tick() override;
     std::string GetName() const override { return k_Name; }
 
     // --- buttons
@@ -89,6 +94,7 @@ public:
     void OnApplicationPause(bool paused) override;
 
 private:
+    AvaiableDonutsCountdown* Countdown() const;
     void SetUpAds();
     void ShowRunCurrencies(int factor);
     void LoadOverlayScene(const char* sceneName);

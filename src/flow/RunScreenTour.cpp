@@ -3,6 +3,7 @@
 #include "character/CharacterInputController.h"
 #include "flow/GameManager.h"
 #include "flow/GameState.h"
+#include "flow/LoadoutState.h"
 #include "flow/GameTypes.h"
 #include "platform/GameObject.h"
 #include "platform/Instantiate.h"
@@ -44,6 +45,11 @@ Consumable* RunScreenTour::CopyOf(ConsumableType type, platform::Transform& pare
 void RunScreenTour::Update() {
     if (m_Acted) return;
     const GameManager* gm = GameManager::instance();
+    // The tour starts its run from the menu's run button, as a player does.
+    if (auto* menu = gm ? dynamic_cast<LoadoutState*>(gm->topState()) : nullptr; menu && menu->runButtonReady()) {
+        menu->StartGame();
+        return;
+    }
     auto* state = gm ? dynamic_cast<GameState*>(gm->topState()) : nullptr;
     TrackManager* tm = state ? state->trackManager.get() : nullptr;
     CharacterInputController* character = tm ? tm->characterController.get() : nullptr;

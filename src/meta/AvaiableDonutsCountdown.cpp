@@ -279,6 +279,7 @@ void AvaiableDonutsCountdown::SetTimerVisible(bool visible) {
 // --- the application's life ----------------------------------------------------------------------
 
 void AvaiableDonutsCountdown::OnEnable() {
+    s_Instance = this;
     if (!m_DisabledAt) return;
     // The oven went on while the counter was out of sight.
     const double elapsed = std::max(0.0, platform::Time::time() - *m_DisabledAt) + m_CarriedFraction;

@@ -70,6 +70,9 @@ public:
 
     const RewardedAdGate& gate() const { return m_Gate; }
 
+    // The counter last enabled in the scene (the menu's); null when there is none.
+    static AvaiableDonutsCountdown* instance() { return s_Instance.get(); }
+
     // The saved clock format: the decimal text of a signed 64-bit value whose two top bits hold 2
     // (a local time) and whose other bits hold the instant as UTC ticks since 0001-01-01.
     static std::string EncodeSavedTime(std::int64_t utcTicks);
@@ -113,6 +116,7 @@ private:
     double m_CarriedFraction = 0;
     RewardedAdGate m_Gate;
     std::string m_TimerLabel;  // reused: the label changes every second
+    static inline platform::Ref<AvaiableDonutsCountdown> s_Instance;
 };
 
 }  // namespace game

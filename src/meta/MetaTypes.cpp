@@ -2,11 +2,16 @@
 
 #include "flow/AState.h"
 #include "flow/GameOverState.h"
+#include "flow/LoadoutState.h"
 #include "meta/AvaiableDonutsCountdown.h"
+#include "meta/ChallengesPanel.h"
 #include "meta/GameOverPreview.h"
 #include "meta/HighscoreUI.h"
 #include "meta/Leaderboard.h"
 #include "meta/LoginRewards.h"
+#include "meta/RatePreview.h"
+#include "meta/RateUs.h"
+#include "meta/ShopUI.h"
 #include "missions/AdsForMission.h"
 #include "missions/MissionEntry.h"
 #include "missions/MissionUI.h"
@@ -35,6 +40,18 @@ void RegisterMetaTypes() {
         .Handler("UpdateAvaiableDonuts", &AvaiableDonutsCountdown::UpdateAvaiableDonuts)
         .Handler("StartAccelerateBakingAD", &AvaiableDonutsCountdown::StartAccelerateBakingAD)
         .Handler("AddDonut", &AvaiableDonutsCountdown::AddDonut);
+
+    TypeRegistry::Register<ChallengesPanel>("ChallengesPanel")
+        .Field("panel", &ChallengesPanel::panel)
+        .Field("loadout", &ChallengesPanel::loadout)
+        .Field("weeklySeedText", &ChallengesPanel::weeklySeedText)
+        .Field("weeklyDaysLeftText", &ChallengesPanel::weeklyDaysLeftText)
+        .Field("weeklyBestText", &ChallengesPanel::weeklyBestText)
+        .Handler("Open", &ChallengesPanel::Open)
+        .Handler("Close", &ChallengesPanel::Close)
+        .Handler("PlayWeekly", &ChallengesPanel::PlayWeekly)
+        .Handler("PlayOneLife", &ChallengesPanel::PlayOneLife)
+        .Handler("PlaySprint", &ChallengesPanel::PlaySprint);
 
     TypeRegistry::Register<HighscoreUI>("HighscoreUI")
         .Field("number", &HighscoreUI::number)
@@ -98,6 +115,8 @@ void RegisterMetaTypes() {
         .Field("EndScoreText", &GameOverState::EndScoreText)
         .Field("adsButton", &GameOverState::adsButton)
         .Field("doubledText", &GameOverState::doubledText)
+        .Field("avaiableDonutsCountdown", &GameOverState::avaiableDonutsCountdown)
+        .Field("runAgainButton", &GameOverState::runAgainButton)
         .Field("adsPlacementId", &GameOverState::adsPlacementId)
         .Handler("OpenLeaderboard", &GameOverState::OpenLeaderboard)
         .Handler("GoToStore", &GameOverState::GoToStore)
@@ -116,6 +135,20 @@ void RegisterMetaTypes() {
         .Field("highscoreNames", &GameOverPreview::highscoreNames)
         .Field("highscoreScores", &GameOverPreview::highscoreScores)
         .Field("completeFirstMission", &GameOverPreview::completeFirstMission);
+
+    TypeRegistry::Register<RateUs>("RateUs")
+        .Field("mainRatePanel", &RateUs::mainRatePanel)
+        .Handler("Rate", &RateUs::Rate)
+        .Handler("Never", &RateUs::Never)
+        .Handler("Later", &RateUs::Later);
+    TypeRegistry::Register<RatePreview>("RatePreview").Field("popup", &RatePreview::popup);
+    TypeRegistry::Register<ShopUI>("ShopUI")
+        .Field("isFryerAlternative", &ShopUI::isFryerAlternative)
+        .Field("sceneName", &ShopUI::sceneName)
+        .Handler("LoadScene", &ShopUI::LoadScene)
+        .Handler("CloseScene", &ShopUI::CloseScene)
+        .Handler("CompleteShopTutorial", &ShopUI::CompleteShopTutorial)
+        .Handler("CompleteFryerTutorial", &ShopUI::CompleteFryerTutorial);
 }
 
 }  // namespace game

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "obstacles/ObstaclePalette.h"
+
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Transform.h"
@@ -19,6 +21,10 @@ namespace {
 // Lane spacing of a run controller left at its defaults, for segments spawned with none around.
 constexpr float kDefaultLaneOffset = 1;
 }  // namespace
+
+void Obstacle::Awake() {
+    if (!GetComponent<ObstaclePalette>()) gameObject().AddComponent<ObstaclePalette>();
+}
 
 void Obstacle::Impacted() {
     if (auto* animation = gameObject().GetComponentInChildren<platform::Animation>()) animation->Play();

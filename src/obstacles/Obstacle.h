@@ -37,6 +37,10 @@ public:
     virtual const char* TypeName() const = 0;
 
 protected:
+    // Gives the obstacle its high-contrast palette when its content did not. A kind that has an
+    // Awake of its own calls this one first.
+    void Awake() override;
+
     // The steps every kind's spawn routine shares. Copies come from the catalogue under the
     // template's own name, so a template is always spawned as itself.
     std::string CopyKey() const;

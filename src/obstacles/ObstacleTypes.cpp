@@ -3,6 +3,7 @@
 #include "obstacles/AllLaneObstacle.h"
 #include "obstacles/Mug.h"
 #include "obstacles/Obstacle.h"
+#include "obstacles/ObstaclePalette.h"
 #include "obstacles/Platform.h"
 #include "obstacles/SimpleBarricade.h"
 #include "platform/content/Reflection.h"
@@ -28,6 +29,11 @@ void RegisterObstacleTypes() {
         .Field("forceToNumber", &SimpleBarricade::forceToNumber)
         .Field("numberToForceTo", &SimpleBarricade::numberToForceTo);
     TypeRegistry::Register<AllLaneObstacle>("AllLaneObstacle").Base<Obstacle>();
+
+    TypeRegistry::Register<ObstaclePalette>("ObstaclePalette")
+        .Field("bodyColor", &ObstaclePalette::bodyColor)
+        .Field("accentColor", &ObstaclePalette::accentColor)
+        .Field("accentBelowLuminance", &ObstaclePalette::accentBelowLuminance);
 
     TypeRegistry::Register<Platform>("Platform").Field("isBlenderPlatform", &Platform::isBlenderPlatform);
     TypeRegistry::Register<Mug>("Mug").Field("isMug", &Mug::isMug);

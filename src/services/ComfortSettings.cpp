@@ -18,6 +18,9 @@ State& S() {
     static State s;
     return s;
 }
+// Outside the state so a test reset moves it on instead of back to a number that an obstacle
+// still alive may have seen already.
+std::uint64_t s_Generation = 1;
 
 std::string_view Trim(std::string_view s) {
     const auto first = s.find_first_not_of(" \t\r");
@@ -70,6 +73,7 @@ bool ComfortSettings::Load() {
     State& s = S();
     s.loaded = true;
     s.values = {};
+    ++s_Generation;
     const std::filesystem::path path = FilePath();
     if (!platform::Files::Exists(path)) return true;
     std::vector<std::uint8_t> bytes;
@@ -97,18 +101,28 @@ const ComfortValues& ComfortSettings::Current() {
     return S().values;
 }
 
+std::uint64_t ComfortSettings::generation() {
+    Current();
+    return s_Generation;
+}
+
 bool ComfortSettings::SetReduceMotion(bool on) {
     Current();
+    if (S().values.reduceMotion != on) ++s_Generation;
     S().values.reduceMotion = on;
     return Save();
 }
 
 bool ComfortSettings::SetHighContrast(bool on) {
     Current();
+    if (S().values.highContrast != on) ++s_Generation;
     S().values.highContrast = on;
     return Save();
 }
 
-void ComfortSettings::ResetForTests() { S() = {}; }
+void ComfortSettings::ResetForTests() {
+    S() = {};
+    ++s_Generation;
+}
 
 }  // namespace game

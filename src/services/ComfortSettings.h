@@ -27,6 +27,9 @@ public:
     static bool reduceMotion() { return Current().reduceMotion; }
     static bool highContrast() { return Current().highContrast; }
     static const ComfortValues& values() { return Current(); }
+    // Goes up whenever the values may have changed (a setter that changed one, a load, a reset), so
+    // whatever applies them to the world can skip its work while the number it last saw still holds.
+    static std::uint64_t generation();
 
     // Apply at once and write the file. False (with an error in the log) when it could not be written;
     // the choice still holds for this session.

@@ -3,7 +3,10 @@
 #include "platform/content/Reflection.h"
 #include "services/ADSupport.h"
 #include "services/AdPopup.h"
+#include "services/AssignOutputChannel.h"
+#include "services/CountdownSound.h"
 #include "services/GameServices.h"
+#include "services/RandomAudioSource.h"
 #include "services/SettingsTypes.h"
 
 namespace game {
@@ -22,6 +25,13 @@ void RegisterServicesTypes() {
         .Field("placementId", &AdPopup::placementId)
         .Field("testMode", &AdPopup::testMode);
     RegisterSettingsTypes();
+    TypeRegistry::Register<AssignOutputChannel>("AssignOutputChannel")
+        .Field("mixerGroup", &AssignOutputChannel::mixerGroup);
+    TypeRegistry::Register<CountdownSound>("CountdownSound");
+    TypeRegistry::Register<RandomAudioSource>("RandomAudioSource")
+        .Field("audioClips", &RandomAudioSource::audioClips)
+        .Field("m_PitchRange", &RandomAudioSource::m_PitchRange)
+        .Field("audioSource", &RandomAudioSource::audioSource);
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "character/CharacterInputController.h"
 #include "flow/GameState.h"
+#include "meta/WeeklyRecord.h"
 #include "platform/Clock.h"
 #include "track/TrackManager.h"
 
@@ -50,6 +51,9 @@ void SeededRun::OnRunStart(GameState&) {
 }
 
 bool SeededRun::OnRunEnd(GameState& state) {
+    // Read before the quit, which ends the run; a run begun on an older week's track is no record of this one.
+    const TrackManager* tm = TrackManager::instance();
+    if (tm && m_Seed == WeeklyRecord::Seed()) WeeklyRecord::Offer(tm->worldDistance());
     state.QuitToLoadout();
     return false;
 }

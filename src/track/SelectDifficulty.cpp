@@ -45,6 +45,8 @@ std::string SelectDifficulty::BonusesText(const Difficulty& d) {
 }
 
 void SelectDifficulty::Start() {
+    // Left unset in the menu's own screen: the scene's run controller.
+    if (!trackManager) trackManager = TrackManager::instance();
     if (TrackManager* tm = trackManager.get(); tm && tm->difficulties) difficulties = tm->difficulties->difficulties;
     FillRows();
     SwitchActiveBorder(0);
@@ -90,7 +92,7 @@ void SelectDifficulty::ConfirmDifficulty() {
     gameObject().SetActive(false);
     PlayerData* profile = Profile();
     if (!profile) return;
-    if (TrackManager* tm = trackManager.get()) tm->GrabDifficultyValues(profile->difficulty);
+    if (TrackManager* tm = trackManager ? trackManager.get() : TrackManager::instance()) tm->GrabDifficultyValues(profile->difficulty);
     else Log::Warning("The difficulty panel has no run controller; the preset applies at the next run start.");
     profile->hasChosenDifficulty = true;
     profile->Save();

@@ -6,6 +6,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "powerups/ConsumableDatabase.h"
 #include "track/AntiCurvedMovement.h"
+#include "track/CameraShake.h"
 #include "track/Difficulty.h"
 #include "track/TrackManager.h"
 #include "track/TrackSegment.h"
@@ -170,6 +171,10 @@ void RegisterTrackTypes() {
         .Field("curveStrengthX", &WorldCurver::curveStrengthX)
         .Handler("StartMoving", &WorldCurver::StartMoving)
         .Handler("StopMoving", &WorldCurver::StopMoving);
+    TypeRegistry::Register<CameraShake>("CameraShake")
+        .Field("amplitude", &CameraShake::amplitude)
+        .Field("duration", &CameraShake::duration)
+        .Field("frequency", &CameraShake::frequency);
     TypeRegistry::Register<AntiCurvedMovement>("AntiCurvedMovement")
         .Field("intensity", &AntiCurvedMovement::intensity)
         .Field("stopAfter", &AntiCurvedMovement::stopAfter)

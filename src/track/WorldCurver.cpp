@@ -8,6 +8,7 @@
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/render/Shader.h"
+#include "services/ComfortSettings.h"
 
 namespace game {
 
@@ -41,7 +42,8 @@ void WorldCurver::OnEnable() {
 
     m_RoutineX = StartRoutine(AlternateX());
     m_RoutineY = StartRoutine(AlternateY());
-    WriteGlobal(m_CurveStrengthYID, curveStrengthYBase);
+    m_MotionWeight = ComfortSettings::reduceMotion() ? 0.0f : 1.0f;
+    WriteGlobal(m_CurveStrengthYID, curveStrengthYBase * m_MotionWeight);
     m_RoutineGrace = StartRoutine(GraceTime());
 }
 
@@ -122,6 +124,16 @@ float WorldCurver::VerticalValue() const {
     return Lerp(calculatedStrengthY, b, p * returnSpeedY);
 }
 
+void WorldCurver::UpdateMotionWeight() {
+    if (ComfortSettings::reduceMotion()) {
+        m_MotionWeight = 0;
+        return;
+    }
+    // Real time: the bends come back even on the menu or behind a pause, where the player who just
+    // changed the setting is looking.
+    m_MotionWeight = std::min(1.0f, m_MotionWeight + Time::unscaledDeltaTime() / k_ComfortEaseInSeconds);
+}
+
 void WorldCurver::Update() {
     const float dt = Time::deltaTime();
     if (isMoving) {
@@ -134,8 +146,11 @@ void WorldCurver::Update() {
         calculatedStrengthX = SidewaysValue();
         calculatedStrengthY = VerticalValue();
     }
-    WriteGlobal(m_CurveStrengthXID, calculatedStrengthX);
-    WriteGlobal(m_CurveStrengthYID, calculatedStrengthY);
+    UpdateMotionWeight();
+    // Ease in along a smooth step so the bend starts and settles without a jolt.
+    const float w = m_MotionWeight * m_MotionWeight * (3 - 2 * m_MotionWeight);
+    WriteGlobal(m_CurveStrengthXID, calculatedStrengthX * w);
+    WriteGlobal(m_CurveStrengthYID, calculatedStrengthY * w);
 }
 
 }  // namespace game

@@ -4,6 +4,9 @@
 // a swing to one side and back and a stretch that relaxes towards its resting value. Time only
 // advances while the world moves (the run controller calls StartMoving/StopMoving), so the menu,
 // a pause or a hit leave the bend where it is. Lives on the main camera.
+//
+// "Reduce motion" flattens what the shader sees at once, while the swings go on underneath;
+// turning it off eases the current bend back in rather than snapping the world sideways.
 #include <cstdint>
 
 #include "platform/Component.h"
@@ -49,6 +52,9 @@ public:
     float curveStrengthY = 0.003f;
     float curveStrengthX = 0.003f;
 
+    // How long the bends take to come back in, in real seconds, after "Reduce motion" is turned off.
+    static constexpr float k_ComfortEaseInSeconds = 1.5f;
+
     void StartMoving() { isMoving = true; }
     void StopMoving() { isMoving = false; }
 
@@ -57,6 +63,9 @@ public:
     static float PingPong(float t, float length);
     // From a to b by t, with t clamped to [0, 1].
     static float Lerp(float a, float b, float t);
+
+    // The share of the bends the shader gets: 0 while "Reduce motion" is on, 1 when it is off.
+    float motionWeight() const { return m_MotionWeight; }
 
 protected:
     void OnEnable() override;
@@ -70,10 +79,12 @@ private:
 
     float SidewaysValue() const;
     float VerticalValue() const;
+    void UpdateMotionWeight();
 
     platform::RoutineHandle m_RoutineX;
     platform::RoutineHandle m_RoutineY;
     platform::RoutineHandle m_RoutineGrace;
+    float m_MotionWeight = 1;
 };
 
 }  // namespace game

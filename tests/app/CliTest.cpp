@@ -283,9 +283,8 @@ TEST_F(CliFixture, WithoutASubcommandTheGameRunsHeadlessAndReportsTheQuit) {
         while (std::getline(analytics, line)) last = line;
         const json quit = json::parse(last);
         EXPECT_EQ(quit["event"], "user_end_session");
-        // Twelve frames in, the game scene has gone straight into its first run: leaving now
-        // leaves a run.
-        EXPECT_EQ(quit["params"]["force_exit"], true);
+        // Twelve frames in, the game scene is on its menu: leaving now leaves no run.
+        EXPECT_EQ(quit["params"]["force_exit"], false);
         // Wall seconds the game ran, not the 0.4 s its twelve fixed steps stand for.
         const double timer = quit["params"]["timer"].get<double>();
         EXPECT_GT(timer, 0);
@@ -520,10 +519,12 @@ TEST_F(CliFixture, TwentyAverageRunsEachDieAndTheProfileKeepsWhatTheyRolledAndPi
     for (const json& run : played.runs) {
         SCOPED_TRACE(run.dump());
         EXPECT_GT(run["distance"].get<double>(), 0);
-        // Missions pay into the same purses as the pick-ups.
-        sprinkles += run["coins"].get<int>() + run["missionRewards"]["coins"].get<int>();
-        candies += run["premiumCandy"].get<int>() + run["missionRewards"]["premiumCandy"].get<int>();
-        stars += run["premiumStar"].get<int>();
+        // Missions and the menu's daily reward pay into the same purses as the pick-ups.
+        sprinkles += run["coins"].get<int>() + run["missionRewards"]["coins"].get<int>() +
+                     run["menuRewards"]["coins"].get<int>();
+        candies += run["premiumCandy"].get<int>() + run["missionRewards"]["premiumCandy"].get<int>() +
+                   run["menuRewards"]["premiumCandy"].get<int>();
+        stars += run["premiumStar"].get<int>() + run["menuRewards"]["premiumStar"].get<int>();
         if (run["tutorial"].get<bool>()) continue;
         EXPECT_TRUE(run["death"].is_string()) << "a run alive at the cap";
         EXPECT_FALSE(run["revived"].get<bool>()) << "revives are declined by default";

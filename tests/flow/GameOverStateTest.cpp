@@ -22,6 +22,7 @@
 #include "platform/Scene.h"
 #include "platform/Transform.h"
 #include "platform/assets/Assets.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/services/Analytics.h"
@@ -323,12 +324,13 @@ TEST_F(GameOverFixture, AnEmptyNameIsSavedAsTheProductNameAndKeepsThePreviousNam
 TEST_F(GameOverFixture, ButtonsLeadOnOrStayWithAClearLine) {
     GameOver(100, 0, 0, 0);
     track->SetIsRerun(true);
-    {
-        platform::LogCapture log;
-        state->GoToStore();
-        state->GoToFryer();
-        EXPECT_EQ(log.CountContaining("not in this build yet"), 2u);
-    }
+    // The shop and the fryer open over the screen, which stays on top.
+    state->GoToStore();
+    state->GoToFryer();
+    Step(3);
+    platform::SceneManager& scenes = platform::SceneManager::For(*scene);
+    EXPECT_TRUE(scenes.IsLoaded("shop"));
+    EXPECT_TRUE(scenes.IsLoaded("fryer"));
     EXPECT_EQ(manager->topState(), state);
 
     state->OpenLeaderboard();

@@ -1,4 +1,4 @@
-// The running game state over the shipped game scene: the menu's doorway starts a run with the
+// The running game state over the shipped game scene: the menu's run button starts a run with the
 // profile's loadout, the run screen follows the run, pause stops game time and sound, the death
 // leads to the one revive (candies spent once, a second death goes on to the game over), the
 // first run is the tutorial, and the record flag shows "New best!" when the best run is passed.
@@ -75,8 +75,15 @@ protected:
     bool StepUntil(const std::function<bool()>& done, int maxFrames) { return backend.StepUntil(*scene, done, maxFrames); }
     void Step(int frames = 1) { backend.Step(*scene, frames); }
     bool RunOnTop() const { return gm->topState() == state; }
+    // The menu's run button, once the menu has everything shown.
+    bool Roll() {
+        auto* menu = dynamic_cast<game::LoadoutState*>(gm->FindState("Loadout"));
+        if (!menu || !StepUntil([&] { return gm->topState() == menu && menu->runButtonReady(); }, 300)) return false;
+        return menu->StartGame() && RunOnTop();
+    }
     void OpenAndRoll(bool tutorialDone = true, int candies = 0, float best = 0) {
         Open(tutorialDone, candies, best);
+        ASSERT_TRUE(Roll()) << "the menu never started the run";
         ASSERT_TRUE(StepUntil([&] { return RunOnTop() && tm->isMoving(); }, 600)) << "the run never started moving";
     }
     // The last life goes; the revive offer comes two game seconds later.
@@ -96,10 +103,9 @@ protected:
 
 }  // namespace
 
-TEST_F(GameStateFixture, TheMenuDoorwayStartsARunWithTheLoadoutAndTheRunScreenCountsDown) {
+TEST_F(GameStateFixture, RollStartsARunWithTheLoadoutAndTheRunScreenCountsDown) {
     Open();
-    // The doorway waits for the catalogues, then switches on its own tick.
-    ASSERT_TRUE(StepUntil([&] { return RunOnTop(); }, 300));
+    ASSERT_TRUE(Roll());
     EXPECT_EQ(gm->stackDepth(), 1u);
     EXPECT_TRUE(Shown(state->canvas));
     EXPECT_TRUE(Shown(state->pauseButton));
@@ -247,7 +253,7 @@ TEST_F(GameStateFixture, TheCandyReviveNeedsThreeCandies) {
     EXPECT_TRUE(Shown(state->gameOverPopup));
 }
 
-TEST_F(GameStateFixture, QuitToMenuEndsTheRunAndTheDoorwayStartsTheNext) {
+TEST_F(GameStateFixture, QuitToMenuEndsTheRunAndRollStartsTheNext) {
     OpenAndRoll();
     state->Pause(true);
     state->QuitToLoadout();
@@ -256,6 +262,7 @@ TEST_F(GameStateFixture, QuitToMenuEndsTheRunAndTheDoorwayStartsTheNext) {
     EXPECT_EQ(gm->topState()->GetName(), "Loadout");
     EXPECT_FALSE(tm->isRerun());
     EXPECT_FALSE(Shown(state->canvas));
+    ASSERT_TRUE(Roll());
     ASSERT_TRUE(StepUntil([&] { return RunOnTop() && tm->isMoving(); }, 600));
     EXPECT_EQ(controller->m_CurrentLife, controller->maxLife);
 }
@@ -288,7 +295,7 @@ TEST_F(GameStateFixture, NoBestFlagWithoutABestRunOrInTheTutorial) {
         TearDown();
         SetUp();
         Open(c.tutorialDone, 0, c.best);
-        ASSERT_TRUE(StepUntil([&] { return RunOnTop(); }, 300));
+        ASSERT_TRUE(Roll());
         EXPECT_EQ(state->isTutorial(), !c.tutorialDone);
         EXPECT_FALSE(state->bestRunFlag->armed());
         Step(60);
@@ -299,7 +306,7 @@ TEST_F(GameStateFixture, NoBestFlagWithoutABestRunOrInTheTutorial) {
 
 TEST_F(GameStateFixture, TheTutorialStopsBeforeAnObstacleUntilTheGestureIsMade) {
     Open(false);
-    ASSERT_TRUE(StepUntil([&] { return RunOnTop(); }, 300));
+    ASSERT_TRUE(Roll());
     EXPECT_TRUE(state->isTutorial());
     EXPECT_TRUE(tm->isTutorial());
     EXPECT_FALSE(Shown(state->pauseButton));
@@ -325,12 +332,12 @@ TEST_F(GameStateFixture, TheTutorialStopsBeforeAnObstacleUntilTheGestureIsMade) 
 
 TEST_F(GameStateFixture, FinishingTheTutorialSavesItDoneAndTheNextRunIsNormal) {
     Open(false);
-    ASSERT_TRUE(StepUntil([&] { return RunOnTop(); }, 300));
+    ASSERT_TRUE(Roll());
     state->FinishTutorial();
     EXPECT_EQ(gm->topState()->GetName(), "Loadout");
     ASSERT_TRUE(PlayerData::Create());
     EXPECT_TRUE(PlayerData::instance()->tutorialStep1Done);
-    ASSERT_TRUE(StepUntil([&] { return RunOnTop(); }, 300));
+    ASSERT_TRUE(Roll());
     EXPECT_FALSE(state->isTutorial());
     EXPECT_FALSE(tm->isTutorial());
 }
@@ -447,7 +454,7 @@ TEST_F(GameStateFixture, TheScreensAnswerTapsOnTheirButtons) {
     EXPECT_EQ(PlayerData::instance()->premiumCandy, 1);
     EXPECT_TRUE(tm->isRerun());
 
-    // The pause menu's quit leads back to the menu's doorway.
+    // The pause menu's quit leads back to the menu.
     ASSERT_TRUE(StepUntil([&] { return tm->isMoving(); }, 300));
     tap(*pause->GetComponent<Button>());
     Transform* quit = menu->Find("Panel/Quit");
@@ -471,7 +478,7 @@ TEST_F(GameStateFixture, GivingUpOnThePopupGoesToTheGameOver) {
 
 TEST_F(GameStateFixture, TheTutorialTeachesEachGestureInTurnAndEndsOnTheFinalOverlay) {
     Open(false);
-    ASSERT_TRUE(StepUntil([&] { return RunOnTop(); }, 300));
+    ASSERT_TRUE(Roll());
     controller->CheatInvincible(true);
     std::set<std::string> counts;
     std::vector<int> lessons;

@@ -80,6 +80,8 @@ void ResetEngineState() {
     platform::Application::ClearMemory();
     platform::Random::Shared().Seed(20240601);
     platform::Log::SetConsoleEnabled(false);
+    // Game code under engine-only fixtures (the world curver) reads the comfort switches too.
+    game::ComfortSettings::ResetForTests();
 }
 
 void ResetGameState() {
@@ -90,7 +92,6 @@ void ResetGameState() {
     game::ConsumableDatabase::ResetForTests();
     game::Coin::coinPool.reset();
     game::TrackManager::level = 0;
-    game::ComfortSettings::ResetForTests();
     game::MusicPlayer::ResetInstanceForTests();
     ResetEngineState();
     // The mission kinds, catalogue loads and reporter the profile calls back into.
