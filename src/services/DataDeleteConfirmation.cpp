@@ -2,7 +2,6 @@
 
 #include "flow/LoadoutState.h"
 #include "platform/Log.h"
-#include "platform/content/Reflection.h"
 #include "profile/PlayerData.h"
 
 namespace game {
@@ -26,11 +25,9 @@ void DataDeleteConfirmation::Deny() { Close(); }
 void DataDeleteConfirmation::Confirm() {
     if (!PlayerData::NewSave()) platform::Log::Error("Erasing the save data failed: the new profile could not be saved.");
     if (LoadoutState* menu = m_LoadoutState.get()) {
-        // The menu offers these two as handlers; reached by name so that erasing works with
-        // whichever menu screen the scene carries.
-        const platform::TypeInfo* type = platform::TypeRegistry::TypeOf(*menu);
-        for (const char* handler : {"UnequipPowerup", "Refresh"})
-            if (type && type->FindHandler(handler)) platform::TypeRegistry::Invoke(*menu, handler);
+        // The equipped power-up's stock is gone with the rest; the menu shows the new profile.
+        menu->UnequipPowerup();
+        menu->Refresh();
     }
     Close();
 }

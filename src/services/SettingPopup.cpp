@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/GameManager.h"
+#include "flow/LoadoutState.h"
 #include "platform/Log.h"
 #include "services/ComfortSettings.h"
 #include "services/MusicPlayer.h"
@@ -77,8 +79,14 @@ void SettingPopup::Close() {
 }
 
 void SettingPopup::DeleteData() {
+    // The popup is a template of its own inside the menu's screen: when nobody named the menu, it
+    // is the game manager's menu state.
+    LoadoutState* menu = loadoutState.get();
+    if (!menu)
+        if (const GameManager* gm = GameManager::instance())
+            menu = dynamic_cast<LoadoutState*>(gm->FindState(LoadoutState::k_Name));
     if (DataDeleteConfirmation* confirmation = confirmationPopup.get())
-        confirmation->Open(loadoutState.get());
+        confirmation->Open(menu);
     else
         platform::Log::Error("The settings popup has no erase confirmation: nothing is erased.");
 }

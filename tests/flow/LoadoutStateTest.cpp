@@ -27,6 +27,8 @@
 #include "platform/ui/Text.h"
 #include "powerups/Consumable.h"
 #include "profile/PlayerData.h"
+#include "services/DataDeleteConfirmation.h"
+#include "services/SettingPopup.h"
 #include "support/EngineTest.h"
 #include "track/SelectDifficulty.h"
 #include "track/TrackManager.h"
@@ -245,6 +247,38 @@ TEST_F(LoadoutFixture, ARunEndsBackOnTheMenuWithTheDonutShown) {
     ASSERT_TRUE(StepUntil([&] { return manager->topState() == menu && menu->runButtonReady(); }, 300));
     ASSERT_TRUE(StepUntil([&] { return ShowsSelected(); }, 120));
     EXPECT_TRUE(menu->inventoryCanvas->activeSelf());
+}
+
+TEST_F(LoadoutFixture, ErasingTheDataFromTheSettingsLeavesANewProfileOnARefreshedMenu) {
+    Open([](PlayerData& p) {
+        p.coins = 900;
+        p.characters = {"Donut", "Mochi"};
+        p.usedCharacter = 1;
+        p.consumables = {{ConsumableType::COIN_MAG, 2}};
+    });
+    ASSERT_TRUE(ShowsSelected());
+    menu->ChangeConsumable(1);
+    ASSERT_EQ(menu->powerupToUse(), ConsumableType::COIN_MAG);
+    platform::Transform* settings = menu->inventoryCanvas->transform().parent()->Find("Settings/State");
+    ASSERT_NE(settings, nullptr);
+    auto* popup = settings->gameObject().GetComponent<game::SettingPopup>();
+    ASSERT_NE(popup, nullptr);
+    popup->Open();
+    popup->DeleteData();
+    ASSERT_NE(popup->confirmationPopup.get(), nullptr);
+    popup->confirmationPopup->Confirm();
+
+    EXPECT_EQ(profile().coins, 0);
+    EXPECT_EQ(profile().characters, std::vector<std::string>{"Donut"});
+    EXPECT_EQ(menu->powerupToUse(), ConsumableType::NONE);
+    ASSERT_TRUE(StepUntil([&] { return ShowsSelected(); }, 120));
+    EXPECT_EQ(Label(menu->charNameDisplay), "Donut");
+    EXPECT_EQ(Label(menu->coinText), "0");
+    EXPECT_FALSE(menu->powerupSelect->activeSelf());
+    // The new profile is the file's too.
+    PlayerData::ResetInstanceForTests();
+    PlayerData::Create();
+    EXPECT_EQ(PlayerData::instance()->coins, 0);
 }
 
 // A game killed right after its run started keeps the donut it spent: the start writes the count.
