@@ -82,6 +82,13 @@ int Wrap(int value, int count) {
 
 const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 
+// While a catalogue is still loading its entry may arrive any frame, and the run button waits on
+// it: look again next frame. Once loaded, an entry still missing is looked for once a second.
+platform::Routine LookAgain(bool catalogueLoaded) {
+    if (catalogueLoaded) co_await platform::WaitForSeconds(1);
+    else co_await platform::NextFrame();
+}
+
 }  // namespace
 
 void LoadoutState::SetModifier(std::shared_ptr<Modifier> modifier) { m_CurrentModifier = std::move(modifier); }
@@ -254,7 +261,7 @@ platform::Routine LoadoutState::PopulateCharacters() {
             key = Selected(profile->characters, profile->usedCharacter);
             c = CharacterDatabase::GetCharacter(key);
             if (c) break;
-            co_await platform::WaitForSeconds(1);
+            co_await LookAgain(CharacterDatabase::loaded());
         }
         if (!self || !profile || !c) co_return;
         const std::string family = c->family;
@@ -361,7 +368,7 @@ platform::Routine LoadoutState::PopulateTheme() {
         if (!self || !profile) co_return;
         t = ThemeDatabase::GetThemeData(Selected(profile->themes, profile->usedTheme));
         if (t) break;
-        co_await platform::WaitForSeconds(1);
+        co_await LookAgain(ThemeDatabase::loaded());
     }
     if (generation != m_ThemeLoadGeneration) co_return;
     const platform::Ref<ThemeData> theme(t);

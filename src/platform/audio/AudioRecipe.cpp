@@ -110,6 +110,8 @@ std::size_t NoteSamples(const Layer& layer, const NoteEvent& note, double sample
     return static_cast<std::size_t>(std::ceil((note.hold + std::max(0.0f, layer.envelope.release)) * sampleRate)) + 1;
 }
 
+constexpr std::size_t kControlSamples = 16;
+
 void RenderNote(const Layer& layer, const NoteEvent& note, double sampleRate, std::vector<float>& buffer,
                 std::uint32_t noteIndex) {
     const auto begin = static_cast<std::size_t>(std::llround(note.start * sampleRate));
@@ -138,12 +140,29 @@ void RenderNote(const Layer& layer, const NoteEvent& note, double sampleRate, st
     Svf svf;
     if (filtered) svf.Set(c0, layer.filter.q, sampleRate);
 
-    for (std::size_t i = 0; i < count; ++i) {
-        const double t = static_cast<double>(i) / sampleRate;
-        const double env = EnvelopeAt(layer.envelope, t, note.hold);
-        double freq = sweep > 0 ? Glide(f0, f1, t / sweep, layer.linearSweep) : f1;
+    // The envelope and the pitch move slowly next to the waveform: they are worked out every
+    // kControlSamples samples and drawn as straight lines between, which keeps pow() and sin() out
+    // of the per-sample loop (music stems are minutes of samples, synthesised at load).
+    const auto control = [&](double t, double& env, double& freq) {
+        env = EnvelopeAt(layer.envelope, t, note.hold);
+        freq = sweep > 0 ? Glide(f0, f1, t / sweep, layer.linearSweep) : f1;
         if (layer.vibratoDepth != 0 && layer.vibratoRate > 0)
             freq *= std::pow(2.0, layer.vibratoDepth / 12.0 * std::sin(kTwoPi * layer.vibratoRate * t));
+    };
+    double envFrom = 0, envTo = 0, freqFrom = 0, freqTo = 0;
+    control(0, envTo, freqTo);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t step = i % kControlSamples;
+        if (step == 0) {
+            envFrom = envTo;
+            freqFrom = freqTo;
+            control(static_cast<double>(i + kControlSamples) / sampleRate, envTo, freqTo);
+        }
+        const double u = static_cast<double>(step) / kControlSamples;
+        const double t = static_cast<double>(i) / sampleRate;
+        // The attack's first steps stay exact: a straight line there would soften the onset.
+        const double env = i < kControlSamples ? EnvelopeAt(layer.envelope, t, note.hold) : envFrom + (envTo - envFrom) * u;
+        const double freq = freqFrom + (freqTo - freqFrom) * u;
         double sample = 0;
         for (int v = 0; v < voices; ++v) {
             const double dt = std::min(freq * detune[v] / sampleRate, 0.5);
