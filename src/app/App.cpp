@@ -18,6 +18,8 @@
 #include "missions/MissionFactory.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
+#include "platform/assets/ContentPacks.h"
+#include "platform/assets/HttpFetch.h"
 #include "platform/content/Content.h"
 
 namespace crumblewick {
@@ -28,6 +30,7 @@ struct GlobalOptions {
     std::optional<std::string> cacheDir;
     std::optional<std::string> contentDir;
     std::optional<std::uint64_t> seed;
+    std::string contentUrl;
     PlayOptions play;
 };
 
@@ -69,6 +72,15 @@ CLI::Validator PositiveSeconds() {
             return {};
         },
         "T>0");
+}
+
+CLI::Validator WebAddress() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (platform::HttpFetch::IsAllowedUrl(text)) return {};
+            return "must be an http:// or https:// address, not '" + text + "'";
+        },
+        "URL");
 }
 
 int Fail(const std::string& message) {
@@ -121,6 +133,10 @@ int RunApp(int argc, char** argv) {
         ->check(WholeNumberAtLeastZero<int>());
     app.add_option("--screenshot", g.play.screenshot, "Capture the last frame to this PNG file")->type_name("FILE");
     app.add_flag("--headless", g.play.headless, "Run without a window");
+    app.add_option("--content-url", g.contentUrl,
+                   "Manifest of content packs to download (default: all content is on the device)")
+        ->type_name("URL")
+        ->check(WebAddress());
     app.add_option("--scene", g.play.scene, "Open this scene of the content folder instead of the game (e.g. showcase)")
         ->type_name("NAME");
 
@@ -214,7 +230,13 @@ int RunApp(int argc, char** argv) {
         autoplay.unlimitedEnergy = energy == "unlimited";
         return RunAutoplay(autoplay);
     }
-    return RunGame(g.play);
+    // The game opens on its start-up screen, whose start button hands over to the game scene.
+    if (g.play.scene.empty()) g.play.scene = "startup";
+    // The bot plays what ships; only a player's game fetches packs.
+    platform::ContentPacks::Configure(g.contentUrl);
+    const int code = RunGame(g.play);
+    platform::ContentPacks::Reset();
+    return code;
 }
 
 }  // namespace crumblewick

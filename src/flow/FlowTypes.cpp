@@ -6,10 +6,16 @@
 #include "flow/BestRunFlag.h"
 #include "flow/GameManager.h"
 #include "flow/GameState.h"
+#include "flow/LevelLoader.h"
+#include "flow/LicenceDisplayer.h"
 #include "flow/LoadoutState.h"
+#include "flow/MainMenu.h"
 #include "flow/MenuPreview.h"
 #include "flow/QuickRun.h"
+#include "flow/Quit.h"
 #include "flow/RunScreenTour.h"
+#include "flow/SimpleAdressablesSpawn.h"
+#include "flow/StartButton.h"
 #include "flow/TutorialState.h"
 #include "meta/AvaiableDonutsCountdown.h"
 #include "meta/Leaderboard.h"
@@ -31,6 +37,24 @@ namespace game {
 using platform::TypeRegistry;
 
 void RegisterFlowTypes() {
+    // The start-up screen and the generic scene buttons.
+    TypeRegistry::Register<SimpleAdressablesSpawn>("SimpleAdressablesSpawn")
+        .Field("ambientAndActors", &SimpleAdressablesSpawn::ambientAndActors)
+        .Field("startButton", &SimpleAdressablesSpawn::startButton)
+        .Field("startButtonText", &SimpleAdressablesSpawn::startButtonText)
+        .Field("downloadingTextGO", &SimpleAdressablesSpawn::downloadingTextGO)
+        .Field("downloadingBackground", &SimpleAdressablesSpawn::downloadingBackground)
+        .Field("percentageCompleteSlider", &SimpleAdressablesSpawn::percentageCompleteSlider)
+        .Field("percentageText", &SimpleAdressablesSpawn::percentageText)
+        .Field("loadingTexts", &SimpleAdressablesSpawn::loadingTexts);
+    TypeRegistry::Register<LicenceDisplayer>("LicenceDisplayer")
+        .Handler("Accepted", &LicenceDisplayer::Accepted)
+        .Handler("Refuse", &LicenceDisplayer::Refuse)
+        .Handler("Close", &LicenceDisplayer::Close);
+    TypeRegistry::Register<StartButton>("StartButton").Handler("StartGame", &StartButton::StartGame);
+    TypeRegistry::Register<MainMenu>("MainMenu").Handler("LoadScene", &MainMenu::LoadScene);
+    TypeRegistry::Register<LevelLoader>("LevelLoader").Handler("LoadLevel", &LevelLoader::LoadLevel);
+    TypeRegistry::Register<Quit>("Quit").Handler("Quitter", &Quit::Quitter);
     // Abstract: a scene lists its states by their own classes, which carry the base's fields.
     TypeRegistry::Register<AState>("AState").Field("manager", &AState::manager);
     TypeRegistry::Register<GameState>("GameState")
@@ -132,7 +156,9 @@ void RegisterFlowTypes() {
         .Field("usedAccessory", &MenuPreview::usedAccessory)
         .Field("magnets", &MenuPreview::magnets)
         .Field("extraLives", &MenuPreview::extraLives)
-        .Field("chooseDifficulty", &MenuPreview::chooseDifficulty);
+        .Field("chooseDifficulty", &MenuPreview::chooseDifficulty)
+        .Field("overlay", &MenuPreview::overlay)
+        .Field("overlayPress", &MenuPreview::overlayPress);
     TypeRegistry::RegisterEnum<RunScreenTour::Action>("RunScreenTour.Action")
         .Value("Hud", RunScreenTour::Action::Hud)
         .Value("Pause", RunScreenTour::Action::Pause)

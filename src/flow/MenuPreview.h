@@ -11,6 +11,8 @@
 
 namespace game {
 
+class PlayerData;
+
 class MenuPreview : public platform::Component {
 public:
     std::string scene = "main";
@@ -25,13 +27,22 @@ public:
     int extraLives = 1;
     // The difficulty panel is due (the profile has not chosen one yet).
     bool chooseDifficulty = false;
+    // A screen loaded over the menu once it is up (e.g. "fryer"); empty for none.
+    std::string overlay;
+    // The name of a button in the overlay pressed once, when it first shows (opens a panel to look at).
+    std::string overlayPress;
 
 protected:
     void Start() override;
     void Update() override;
 
 private:
+    void ApplyProfile(PlayerData& p) const;
+    void PressInOverlay();
+
     bool m_Applied = false;
+    bool m_Pressed = false;
+    int m_OverlayFrames = 0;
 };
 
 }  // namespace game

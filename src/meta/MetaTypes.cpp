@@ -9,9 +9,13 @@
 #include "meta/HighscoreUI.h"
 #include "meta/Leaderboard.h"
 #include "meta/LoginRewards.h"
+#include "meta/OpenURL.h"
 #include "meta/RatePreview.h"
 #include "meta/RateUs.h"
+#include "meta/ShareButton.h"
+#include "meta/ShopTypes.h"
 #include "meta/ShopUI.h"
+#include "meta/UpgradePropertyListTypes.h"
 #include "missions/AdsForMission.h"
 #include "missions/MissionEntry.h"
 #include "missions/MissionUI.h"
@@ -30,6 +34,8 @@ using platform::TypeRegistry;
 
 void RegisterMetaTypes() {
     RegisterLoginRewardsTypes();
+    RegisterShopTypes();
+    RegisterUpgradePropertyListTypes();
     TypeRegistry::Register<AvaiableDonutsCountdown>("AvaiableDonutsCountdown")
         .Field("secondsToBake", &AvaiableDonutsCountdown::secondsToBake)
         .Field("avaiableDonutsNumberText", &AvaiableDonutsCountdown::avaiableDonutsNumberText)
@@ -141,10 +147,33 @@ void RegisterMetaTypes() {
         .Handler("Rate", &RateUs::Rate)
         .Handler("Never", &RateUs::Never)
         .Handler("Later", &RateUs::Later);
+    TypeRegistry::Register<ShareButton>("ShareButton")
+        .Field("trackManager", &ShareButton::trackManager)
+        .Field("shareMessage", &ShareButton::shareMessage)
+        .Handler("ClickAndShareButton", &ShareButton::ClickAndShareButton);
+    TypeRegistry::Register<OpenURL>("OpenURL")
+        .Field("websiteAddress", &OpenURL::websiteAddress)
+        .Handler("OpenURLOnClick", &OpenURL::OpenURLOnClick);
     TypeRegistry::Register<RatePreview>("RatePreview").Field("popup", &RatePreview::popup);
     TypeRegistry::Register<ShopUI>("ShopUI")
         .Field("isFryerAlternative", &ShopUI::isFryerAlternative)
         .Field("sceneName", &ShopUI::sceneName)
+        .Field("consumableDatabase", &ShopUI::consumableDatabase)
+        .Field("itemList", &ShopUI::itemList)
+        .Field("characterList", &ShopUI::characterList)
+        .Field("accessoriesList", &ShopUI::accessoriesList)
+        .Field("themeList", &ShopUI::themeList)
+        .Field("coinCounter", &ShopUI::coinCounter)
+        .Field("premiumCounter", &ShopUI::premiumCounter)
+        .Field("premiumCounter2", &ShopUI::premiumCounter2)
+        .Field("tutorialGOs", &ShopUI::tutorialGOs)
+        .Handler("OpenItemList", &ShopUI::OpenItemList)
+        .Handler("OpenCharacterList", &ShopUI::OpenCharacterList)
+        .Handler("OpenThemeList", &ShopUI::OpenThemeList)
+        .Handler("OpenAccessoriesList", &ShopUI::OpenAccessoriesList)
+        .Handler("ContinueTutorial", &ShopUI::ContinueTutorial)
+        .Handler("ContinueFryerStep2Tutorial", &ShopUI::ContinueFryerStep2Tutorial)
+        .Handler("ClosePanelOnOK", &ShopUI::ClosePanelOnOK)
         .Handler("LoadScene", &ShopUI::LoadScene)
         .Handler("CloseScene", &ShopUI::CloseScene)
         .Handler("CompleteShopTutorial", &ShopUI::CompleteShopTutorial)

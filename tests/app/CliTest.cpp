@@ -269,7 +269,7 @@ TEST_F(CliFixture, WithoutASubcommandTheGameRunsHeadlessAndReportsTheQuit) {
     for (const bool headless : {false, true}) {
         SCOPED_TRACE(headless ? "--headless" : "default");
         TempDir data;
-        std::vector<std::string> args{"--frames", "12", "--data-dir", data.path.string(), "--seed", "7"};
+        std::vector<std::string> args{"--frames", "12", "--data-dir", data.path.string(), "--seed", "7", "--scene", "main"};
         if (headless) args.push_back("--headless");
         const auto started = std::chrono::steady_clock::now();
         const Outcome ran = Run(args);
@@ -290,6 +290,20 @@ TEST_F(CliFixture, WithoutASubcommandTheGameRunsHeadlessAndReportsTheQuit) {
         EXPECT_GT(timer, 0);
         EXPECT_LE(timer, wall);
     }
+}
+
+TEST_F(CliFixture, TheGameOpensOnTheStartUpScreen) {
+    TempDir data;
+    const Outcome ran = Run({"--frames", "12", "--headless", "--data-dir", data.path.string()});
+    ASSERT_EQ(ran.exitCode, 0) << ran.err;
+    EXPECT_NE(ran.err.find("Opened the scene startup."), std::string::npos) << ran.err;
+    EXPECT_NE(ran.err.find("download size is 0"), std::string::npos) << ran.err;
+    // The agreement popup read the profile, so the first start leaves a save file.
+    EXPECT_TRUE(fs::is_regular_file(data.path / "QT4417Save.ogs"));
+
+    const Outcome refused = Run({"--content-url", "file:///etc/passwd", "--headless", "--data-dir", data.path.string()});
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(refused.err.find("--content-url"), std::string::npos) << refused.err;
 }
 
 TEST_F(CliFixture, BadArgumentsFailWithAMessage) {

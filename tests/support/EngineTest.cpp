@@ -14,11 +14,13 @@
 #include "platform/Random.h"
 #include "platform/Routine.h"
 #include "platform/Time.h"
+#include "platform/assets/ContentPacks.h"
 #include "platform/assets/SceneManager.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/content/Content.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderBackend.h"
+#include "platform/render/ScreenCapture.h"
 #include "platform/render/Shader.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/services/Analytics.h"
@@ -80,6 +82,9 @@ void ResetEngineState() {
     platform::Application::ClearMemory();
     platform::Random::Shared().Seed(20240601);
     platform::Log::SetConsoleEnabled(false);
+    platform::ScreenCapture::SetCaptureHook({});
+    platform::ContentPacks::Reset();
+    platform::ContentPacks::SetTimeoutSeconds(30);
     // Game code under engine-only fixtures (the world curver) reads the comfort switches too.
     game::ComfortSettings::ResetForTests();
 }

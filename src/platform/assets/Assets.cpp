@@ -1,12 +1,12 @@
 #include "platform/assets/Assets.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/assets/AsyncOperationState.h"
+#include "platform/assets/ContentPacks.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/render/RenderSettings.h"
 
@@ -78,6 +78,7 @@ struct AssetCatalogue::Pending {
     std::int64_t readyFrame = 0;
     std::uint64_t order = 0;
     std::function<void(AsyncOperationState&)> run;
+    std::function<bool()> gate;  // while false the request waits (content still being fetched)
 };
 
 AssetCatalogue::AssetCatalogue(Scene& scene) : AssetCatalogue(scene, Content::Index()) {}
@@ -119,7 +120,10 @@ struct ContentBuildContext {
             if (go) active = DocActive(c.m_Loaded.find(k)->second->doc);
             return go;
         };
-        services.exists = [&c](const std::string& k) { return c.m_Index->Find(k) != nullptr; };
+        services.exists = [&c](const std::string& k) {
+            std::shared_ptr<const AssetIndex> owner;
+            return c.FindEntry(k, owner) != nullptr;
+        };
         services.componentCounts = c.m_CheckMode ? &c.m_ComponentCounts : nullptr;
         return services;
     }
@@ -183,6 +187,7 @@ AsyncOperation AssetCatalogue::Enqueue(std::shared_ptr<AsyncOperationState> stat
     p->order = m_Shuffled ? m_Random.NextU64() : m_Sequence;
     ++m_Sequence;
     p->run = std::move(run);
+    p->gate = PackGate(*state);
     m_Pending.push_back(std::move(p));
     return AsyncOperation(std::move(state));
 }
@@ -192,7 +197,7 @@ void AssetCatalogue::AfterRoutines(Scene&) {
     const std::int64_t frame = Time::frameCount();
     std::vector<std::unique_ptr<Pending>> ready;
     for (auto& p : m_Pending)
-        if (p->readyFrame <= frame) ready.push_back(std::move(p));
+        if (p->readyFrame <= frame && (!p->gate || p->gate())) ready.push_back(std::move(p));
     std::erase(m_Pending, nullptr);
     std::sort(ready.begin(), ready.end(), [](const auto& a, const auto& b) { return a->order < b->order; });
     // Completions may ask for more; those land in m_Pending for a later frame.
@@ -216,25 +221,26 @@ LoadedAsset* AssetCatalogue::LoadNow(std::string_view keyView, std::vector<Conte
         errors.insert(errors.end(), it->second.begin(), it->second.end());
         return nullptr;
     }
-    const AssetEntry* entry = m_Index->Find(key);
+    std::shared_ptr<const AssetIndex> owner;
+    const AssetEntry* entry = FindEntry(key, owner);
     if (!entry) {
         errors.push_back({m_Index->DisplayName("assets.json"), "", "unknown asset key \"" + key + "\""});
         return nullptr;
     }
     if (std::find(m_Loading.begin(), m_Loading.end(), key) != m_Loading.end()) {
-        errors.push_back({m_Index->DisplayName(entry->file), "", "the asset \"" + key + "\" refers to itself"});
+        errors.push_back({owner->DisplayName(entry->file), "", "the asset \"" + key + "\" refers to itself"});
         return nullptr;
     }
 
     auto asset = std::make_unique<LoadedAsset>();
     asset->key = key;
     asset->entry = *entry;
-    asset->display = m_Index->DisplayName(entry->file);
+    asset->display = owner->DisplayName(entry->file);
     std::vector<ContentError> own;
     m_Loading.push_back(key);
 
     std::string error;
-    const auto path = Content::Resolve(m_Index->root(), entry->file, &error);
+    const auto path = Content::Resolve(owner->root(), entry->file, &error);
     const ContentServices services = ContentBuildContext::Make(*this);
 
     bool good = false;
@@ -273,7 +279,7 @@ LoadedAsset* AssetCatalogue::LoadNow(std::string_view keyView, std::vector<Conte
             else own.push_back({asset->display, "", why.empty() ? "the " + entry->type + " could not be read" : why});
         }
     } else {
-        own.push_back({m_Index->DisplayName(entry->listedIn), "", "the asset \"" + key + "\" has the unknown type \"" +
+        own.push_back({owner->DisplayName(entry->listedIn), "", "the asset \"" + key + "\" has the unknown type \"" +
                                                                       entry->type + "\""});
     }
     m_Loading.pop_back();
@@ -286,7 +292,6 @@ LoadedAsset* AssetCatalogue::LoadNow(std::string_view keyView, std::vector<Conte
         return nullptr;
     }
     asset->refs = 1;
-    if (!IsCached(*entry)) MarkCached(*entry);
     LoadedAsset* raw = asset.get();
     m_Loaded[key] = std::move(asset);
     return raw;
@@ -544,16 +549,13 @@ AsyncOperation AssetCatalogue::GetDownloadSizeAsync(const std::vector<std::strin
     auto state = NewState(AsyncOperationState::Kind::DownloadSize, "");
     state->total = 1;
     return Enqueue(state, [this, keys](AsyncOperationState& s) {
-        std::int64_t bytes = 0;
         for (const auto& k : keys) {
-            const AssetEntry* e = Content::IsSafeKey(k) ? m_Index->Find(k) : nullptr;
-            if (!e) {
-                Log::Warning(Log::Format("Unknown asset key {0} in a download-size request.", k));
-                continue;
-            }
-            if (!IsCached(*e)) bytes += static_cast<std::int64_t>(e->bytes);
+            std::shared_ptr<const AssetIndex> owner;
+            const bool known = Content::IsSafeKey(k) && (FindEntry(k, owner) || ContentPacks::Lists(k));
+            if (!known) Log::Warning(Log::Format("Unknown asset key {0} in a download-size request.", k));
         }
-        s.downloadSize = bytes;
+        // Shipped content is on the device already; only listed packs not yet fetched count.
+        s.downloadSize = ContentPacks::BytesToFetch(keys);
         s.arrived = 1;
         s.Finish(AsyncOperationStatus::Succeeded);
     });
@@ -659,49 +661,32 @@ bool AssetCatalogue::BuildScene(const fs::path& file, SceneBuild& out, std::vect
     return true;
 }
 
-// --- the download cache marker ---------------------------------------------------------------
-// The start screen measures what is "not on the device yet". Our content ships with the game, so
-// the catalogue records each asset it has loaded (key and size) in the cache folder; a wiped cache
-// means the next start measures and "downloads" again.
+// --- content packs ---------------------------------------------------------------------------
 
-namespace {
-fs::path MarkerPath() { return Files::CacheDir() / "catalogue-cache.txt"; }
-}  // namespace
-
-void AssetCatalogue::ReadCacheMarker() const {
-    if (m_CacheRead) return;
-    m_CacheRead = true;
-    std::vector<std::uint8_t> bytes;
-    if (!Files::Exists(MarkerPath()) || !Files::ReadAll(MarkerPath(), bytes, nullptr, 4u * 1024u * 1024u)) return;
-    std::istringstream in(std::string(bytes.begin(), bytes.end()));
-    std::string line;
-    while (std::getline(in, line)) {
-        const auto tab = line.rfind('\t');
-        if (tab == std::string::npos) continue;
-        std::uintmax_t size = 0;
-        const std::string number = line.substr(tab + 1);
-        const auto res = std::from_chars(number.data(), number.data() + number.size(), size);
-        if (res.ec != std::errc{}) continue;
-        m_Cached[line.substr(0, tab)] = size;
-    }
+const AssetEntry* AssetCatalogue::FindEntry(std::string_view key, std::shared_ptr<const AssetIndex>& owner) const {
+    // Only the game's own content folder takes packs; a catalogue over a test folder stays as it is.
+    if (UsesGameContent())
+        if (const AssetEntry* e = ContentPacks::FindInstalled(key, owner)) return e;
+    owner = m_Index;
+    return m_Index->Find(key);
 }
 
-bool AssetCatalogue::IsCached(const AssetEntry& entry) const {
-    ReadCacheMarker();
-    auto it = m_Cached.find(entry.key);
-    // A file that changed size since it was recorded counts as new content.
-    return it != m_Cached.end() && it->second == entry.bytes;
-}
+bool AssetCatalogue::UsesGameContent() const { return m_Index->root() == Content::Root(); }
 
-void AssetCatalogue::MarkCached(const AssetEntry& entry) {
-    if (m_CheckMode) return;
-    ReadCacheMarker();
-    m_Cached[entry.key] = entry.bytes;
-    std::string text;
-    for (const auto& [k, size] : m_Cached) text += k + "\t" + std::to_string(size) + "\n";
-    std::string error;
-    if (!Files::WriteAtomic(MarkerPath(), std::string_view(text), &error))
-        Log::Warning(Log::Format("Unable to record the asset cache: {0}", error));
+std::function<bool()> AssetCatalogue::PackGate(const AsyncOperationState& state) const {
+    if (!ContentPacks::enabled() || !UsesGameContent()) return {};
+    using Kind = AsyncOperationState::Kind;
+    if (state.kind == Kind::DownloadSize) return [] { return ContentPacks::manifestSettled(); };
+    if (state.kind != Kind::Load && state.kind != Kind::Instantiate) return {};
+    // A load of an asset that a pack brings waits for the manifest, then for the pack; once the
+    // pack is in (or has failed) the load goes on with whatever content is there.
+    return [key = state.key] {
+        if (!ContentPacks::manifestSettled()) return false;
+        const std::string pack = ContentPacks::PendingPackFor(key);
+        if (pack.empty()) return true;
+        ContentPacks::Fetch(pack);
+        return false;
+    };
 }
 
 }  // namespace platform

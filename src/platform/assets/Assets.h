@@ -72,7 +72,8 @@ public:
                                     Transform* parent = nullptr) {
         return InstantiateAsync(ref.key, position, rotation, parent);
     }
-    // Bytes still to download for these assets: the sizes of their files, 0 once cached.
+    // Bytes still to download for these assets: what the content packs that bring them still
+    // lack (0 for shipped content and for packs already fetched).
     AsyncOperation GetDownloadSizeAsync(const std::vector<AssetRef>& refs);
     AsyncOperation GetDownloadSizeAsync(const std::vector<std::string>& keys);
 
@@ -96,7 +97,7 @@ public:
     // Test mode: requests complete 1..(1 + maxExtraFrames) frames later, in a seeded random order.
     void SetShuffledCompletion(std::uint64_t seed, int maxExtraFrames = 3);
     void SetInOrderCompletion();
-    // Content checks: no download cache marker, no log lines (the report has them), and a count
+    // Content checks: no log lines (the report has them), and a count
     // of the components built per type.
     void SetCheckMode(bool check) { m_CheckMode = check; }
 
@@ -147,9 +148,10 @@ private:
     // Builds a template's tree under `parent`, inactive at its root, and tracks it as an instance.
     GameObject* BuildInstance(std::string_view key, Transform* parent, std::vector<ContentError>& errors);
     void ReportErrors(const std::vector<ContentError>& errors) const;
-    bool IsCached(const AssetEntry& entry) const;
-    void MarkCached(const AssetEntry& entry);
-    void ReadCacheMarker() const;
+    // The entry for a key: an installed content pack's first, then the content folder's.
+    const AssetEntry* FindEntry(std::string_view key, std::shared_ptr<const AssetIndex>& owner) const;
+    std::function<bool()> PackGate(const AsyncOperationState& state) const;
+    bool UsesGameContent() const;
     std::int64_t NextReadyFrame();
 
     Scene* m_Scene = nullptr;
@@ -160,8 +162,6 @@ private:
     std::vector<std::unique_ptr<Pending>> m_Pending;
     std::vector<std::string> m_Loading;  // keys being built, to catch a template that names itself
     std::map<std::string, int> m_ComponentCounts;
-    mutable std::map<std::string, std::uintmax_t, std::less<>> m_Cached;
-    mutable bool m_CacheRead = false;
     bool m_Shuffled = false;
     int m_MaxExtraFrames = 0;
     Random m_Random;

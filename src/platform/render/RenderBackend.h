@@ -13,6 +13,8 @@ public:
     virtual void DrawFrame(const RenderFrame& frame) = 0;
     // The picture of the last frame drawn; false when nothing has been drawn yet.
     virtual bool ReadPixels(Texture2D& out) = 0;
+    // The last frame as the player saw it, UI included; false for a backend that shows no screen.
+    virtual bool ReadScreen(Texture2D&) { return false; }
     // Whether it draws the world: false for a backend that needs only the frame's cameras and
     // settings, so the draw list and particles are not recorded for it.
     virtual bool drawsWorld() const { return true; }

@@ -167,35 +167,14 @@ TEST_F(AssetsCatalogue, ReleasingDropsReferenceCountsAndDestroysInstances) {
     EXPECT_FALSE(loose);
 }
 
-TEST_F(AssetsCatalogue, DownloadSizeIsTheFilesNotYetCached) {
-    const auto bytes = [](const char* rel) {
-        return static_cast<std::int64_t>(std::filesystem::file_size(FixtureDir() / rel));
-    };
-    const std::vector<AssetRef> refs{{"Mover"}, {"Crate"}};
-    AsyncOperation before = catalogue.GetDownloadSizeAsync(refs);
+TEST_F(AssetsCatalogue, ShippedContentHasNothingToDownload) {
+    // Only content packs that are not fetched yet count; their sizes are covered with the packs.
+    LogCapture log;
+    AsyncOperation size = catalogue.GetDownloadSizeAsync(std::vector<AssetRef>{{"Mover"}, {"Crate"}, {"Nowhere"}});
     backend.Step(scene);
-    EXPECT_EQ(before.downloadSize(), bytes("movers/mover.json") + bytes("movers/crate.json"));
-
-    AsyncOperation load = catalogue.LoadAssetAsync("Mover");  // loads Crate on the way
-    backend.Step(scene);
-    ASSERT_TRUE(load.succeeded());
-    AsyncOperation after = catalogue.GetDownloadSizeAsync(refs);
-    backend.Step(scene);
-    EXPECT_EQ(after.downloadSize(), 0);
-    EXPECT_TRUE(std::filesystem::exists(Files::CacheDir() / "catalogue-cache.txt"));
-
-    {
-        // A later start reads the marker; a wiped cache folder measures everything again.
-        Scene next;
-        AsyncOperation again = AssetCatalogue::For(next).GetDownloadSizeAsync(refs);
-        backend.Step(next);
-        EXPECT_EQ(again.downloadSize(), 0);
-    }
-    std::filesystem::remove(Files::CacheDir() / "catalogue-cache.txt");
-    Scene wiped;
-    AsyncOperation fresh = AssetCatalogue::For(wiped).GetDownloadSizeAsync(refs);
-    backend.Step(wiped);
-    EXPECT_EQ(fresh.downloadSize(), bytes("movers/mover.json") + bytes("movers/crate.json"));
+    ASSERT_TRUE(size.succeeded());
+    EXPECT_EQ(size.downloadSize(), 0);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Unknown asset key Nowhere in a download-size request."));
 }
 
 // The game releases through the facade; the instance's references live in its own scene's

@@ -402,6 +402,17 @@ void UiRenderer::SetSpriteProvider(std::shared_ptr<UiSpriteProvider> provider) {
 }
 
 void UiRenderer::Render(Scene& scene, int drawableWidth, int drawableHeight) {
+    m->ad.HandleTouches(static_cast<float>(Input::screenWidth()), static_cast<float>(Input::screenHeight()));
+    DrawScene(scene, drawableWidth, drawableHeight);
+}
+
+void UiRenderer::DrawScreen(Scene& scene, int drawableWidth, int drawableHeight) {
+    const RenderStats kept = m->stats;
+    DrawScene(scene, drawableWidth, drawableHeight);
+    m->stats = kept;
+}
+
+void UiRenderer::DrawScene(Scene& scene, int drawableWidth, int drawableHeight) {
     if (UISystem* ui = scene.GetSystem<UISystem>())
         ui->BuildDrawList(m->items);
     else
@@ -410,7 +421,6 @@ void UiRenderer::Render(Scene& scene, int drawableWidth, int drawableHeight) {
     const float sw = static_cast<float>(Input::screenWidth());
     const float sh = static_cast<float>(Input::screenHeight());
     const float scale = sw > 0 ? static_cast<float>(drawableWidth) / sw : 1.0f;
-    m->ad.HandleTouches(sw, sh);
     const AdScreenState& ad = AdScreen::state();
     AdScreen::CopyBanners(m->bannerScratch);
     m->ad.Build(ad, m->bannerScratch, sw, sh, m->overlay);

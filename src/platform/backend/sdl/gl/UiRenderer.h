@@ -49,6 +49,9 @@ public:
     bool Init(std::string& error) override;
     void Render(Scene& scene, int drawableWidth, int drawableHeight) override;
     const RenderStats& stats() const override;
+    // Paints the scene's UI and the advert card as Render does, for a capture of the whole screen:
+    // no touch reaches the advert card and this frame's stats stay those of the real frame.
+    void DrawScreen(Scene& scene, int drawableWidth, int drawableHeight);
     const char* name() const override { return "ui"; }
     void Shutdown() override;
 
@@ -62,6 +65,8 @@ public:
     bool DrawToImage(const std::vector<UIDrawItem>& items, int width, int height, Texture2D& out, std::string& error);
 
 private:
+    void DrawScene(Scene& scene, int drawableWidth, int drawableHeight);
+
     struct Impl;
     std::unique_ptr<Impl> m;
 };

@@ -429,7 +429,10 @@ void WorldRenderer::FreeCaptureTarget() {
     m_CaptureWidth = m_CaptureHeight = 0;
 }
 
-bool WorldRenderer::ReadPixels(Texture2D& out) {
+bool WorldRenderer::ReadPixels(Texture2D& out) { return ReadBack(out, false); }
+bool WorldRenderer::ReadScreen(Texture2D& out) { return ReadBack(out, true); }
+
+bool WorldRenderer::ReadBack(Texture2D& out, bool withOverlay) {
     if (!m_Ready || !m_HasFrame) return false;
     int w = m_LastWidth > 0 ? m_LastWidth : m_Frame.width;
     int h = m_LastHeight > 0 ? m_LastHeight : m_Frame.height;
@@ -457,6 +460,7 @@ bool WorldRenderer::ReadPixels(Texture2D& out) {
     const RenderStats kept = m_Stats;
     Draw(m_Frame, w, h);
     m_Stats = kept;
+    if (withOverlay && m_ScreenOverlay) m_ScreenOverlay(w, h);
 
     Texture2D image(w, h);
     std::vector<std::uint8_t>& px = image.pixels();

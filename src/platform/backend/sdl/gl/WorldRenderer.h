@@ -7,13 +7,15 @@
 // each recorded frame in the scene's Render phase (DrawFrame keeps a copy), and as a
 // FrameRenderer the window's loop calls it after the tick, viewport set, to draw that copy.
 // ReadPixels draws the last frame again into an offscreen target and reads it back, so a
-// screenshot taken at any point of a frame gets a real picture (the world without the UI).
+// screenshot taken at any point of a frame gets a real picture (the world without the UI);
+// ReadScreen adds what the screen overlay paints on top (the UI), for the whole screen.
 //
 // Stats: set CW_RENDER_STATS=1 to log draw calls, triangles and frame time every few seconds
 // (the timing then waits for the GPU, so it is honest under a software rasteriser too). A summary
 // line "frames: N, draw calls per frame: D, frame ms: T" is logged when the renderer shuts down.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,12 @@ public:
     // RenderBackend
     void DrawFrame(const RenderFrame& frame) override;
     bool ReadPixels(Texture2D& out) override;
+    bool ReadScreen(Texture2D& out) override;
+
+    // Paints over the world in a whole-screen capture, into the bound framebuffer at the given
+    // size. It must stay valid while this renderer is installed.
+    using ScreenOverlay = std::function<void(int width, int height)>;
+    void SetScreenOverlay(ScreenOverlay overlay) { m_ScreenOverlay = std::move(overlay); }
 
     // Draws `frame` into the bound framebuffer, `width` x `height` pixels, and counts it in
     // stats(). Context current, Init done.
@@ -71,6 +79,7 @@ private:
     void DrawCamera(const RenderFrame& frame, const CameraView& camera, RenderStats& stats);
     void DrawParticles(const RenderFrame& frame, const CameraView& camera, const Matrix4& projection, RenderStats& stats);
     void PointInstances(std::uint32_t firstInstance) const;
+    bool ReadBack(Texture2D& out, bool withOverlay);
     bool EnsureCaptureTarget(int width, int height);
     void FreeCaptureTarget();
     void NoteFrame(float milliseconds);
@@ -92,6 +101,7 @@ private:
     GlBuffer m_QuadBuffer;
     GlVertexArray m_ParticleVao;
 
+    ScreenOverlay m_ScreenOverlay;
     GLuint m_CaptureFbo = 0, m_CaptureColor = 0, m_CaptureDepth = 0;
     int m_CaptureWidth = 0, m_CaptureHeight = 0;
 
