@@ -214,8 +214,8 @@ void LoadoutState::Tick() {
     }
     if (platform::Button* button = runButton.get()) {
         // At 0 donuts the button stays blocked; the counter offers the video donut instead.
-        const AvaiableDonutsCountdown* countdown = Countdown();
-        const bool hasDonut = !countdown || const_cast<AvaiableDonutsCountdown*>(countdown)->CanStartRun();
+        AvaiableDonutsCountdown* countdown = Countdown();
+        const bool hasDonut = !countdown || countdown->CanStartRun();
         button->interactable = m_RunButtonReady && hasDonut;
     }
 
