@@ -185,6 +185,9 @@ int RunApp(int argc, char** argv) {
                                 "the bot stops when none is left")
         ->type_name("MODE")
         ->check(CLI::IsMember({"unlimited", "real"}));
+    autoplayCommand->add_flag("--shop", autoplay.shop,
+                              "Before every run, spend the purse in the fryer: the cheapest power-up upgrade first, "
+                              "through the real screens (the JSON lines list what was bought)");
 
     CLI::App* content = app.add_subcommand("content", "Content tools");
     content->fallthrough();

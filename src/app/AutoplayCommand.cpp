@@ -150,6 +150,17 @@ private:
         w.EndArray().Key("rank");
         if (r.rank) w.Value(*r.rank);
         else w.Null();
+        w.Key("purchases").BeginArray();
+        for (const game::AutoplayPurchase& bought : r.purchases)
+            w.BeginObject()
+                .Field("article", std::string_view(bought.article))
+                .Field("property", std::string_view(bought.property))
+                .Field("level", bought.level)
+                .Field("coins", bought.sprinkles)
+                .Field("premiumCandy", bought.candies)
+                .Field("premiumStar", bought.stars)
+                .EndObject();
+        w.EndArray();
         // Last, so that a comparison of two runs can cut it off: the one field that differs.
         w.Field("wallSeconds", p.wallSeconds).EndObject();
         return w.str();
@@ -181,6 +192,7 @@ int Play(const AutoplayOptions& options) {
     player->playerName = options.name;
     player->challenge = options.challenge;
     player->unlimitedEnergy = options.unlimitedEnergy;
+    player->shop = options.shop;
 
     Report report(options.json);
     // On stderr, so the JSON lines on stdout stay one object each.

@@ -34,6 +34,7 @@ struct AutoplayOptions {
     bool json = false;
     std::string challenge;        // "", "weekly", "onelife" or "sprint"
     bool unlimitedEnergy = true;  // the pantry is filled before every run
+    bool shop = false;            // the purse is spent in the fryer before every run
 };
 
 // The bot plays runs of the game scene headless, one after another, on the data folder's

@@ -159,6 +159,7 @@ void AutoplayPlayer::OnStateChanged(const AState* from, const AState* to) {
     else if (to == m_Loadout.get()) {
         m_Phase = Phase::Menu;
         m_Cooldown = k_SettleFrames;
+        m_Shopper.NewVisit();
         if (const PlayerData* profile = PlayerData::instance()) {
             m_MenuCoins = profile->coins;
             m_MenuCandy = profile->premiumCandy;
@@ -174,10 +175,17 @@ void AutoplayPlayer::BeginRun() {
     m_Run.index = m_RunsStarted++;
     m_Run.seed = tm.trackSeed();
     m_Run.tutorial = game.isTutorial();
+    m_Run.purchases = m_Shopper.TakePurchases();
     if (const PlayerData* profile = PlayerData::instance()) {
+        // What the menu paid: the purse's rise, with what was spent in the fryer put back.
         m_Run.menuCoins = profile->coins - m_MenuCoins;
         m_Run.menuPremiumCandy = profile->premiumCandy - m_MenuCandy;
         m_Run.menuPremiumStar = profile->premiumStar - m_MenuStars;
+        for (const AutoplayPurchase& bought : m_Run.purchases) {
+            m_Run.menuCoins += bought.sprinkles;
+            m_Run.menuPremiumCandy += bought.candies;
+            m_Run.menuPremiumStar += bought.stars;
+        }
     }
     m_Phase = Phase::Running;
     m_Captured = false;
@@ -420,7 +428,7 @@ void AutoplayPlayer::LeaveGameOver() {
 void AutoplayPlayer::PlayMenu() {
     LoadoutState* menu = m_Loadout.get();
     if (!menu) return;
-    if (AnswerMenuPopups() || PlayMenuTutorials()) return;
+    if (AnswerMenuPopups() || Shop() || PlayMenuTutorials()) return;
     if (AvaiableDonutsCountdown* energy = AvaiableDonutsCountdown::instance()) {
         if (unlimitedEnergy) {
             while (energy->avaiableDonuts() < AvaiableDonutsCountdown::k_MaxDonuts) energy->AddDonut();
@@ -444,6 +452,14 @@ void AutoplayPlayer::PlayMenu() {
     platform::Button* roll = menu->runButton.get();
     const auto* label = roll ? roll->gameObject().GetComponentInChildren<platform::Text>(true) : nullptr;
     if (label && label->text == "Roll!") Tap(&roll->gameObject());
+}
+
+bool AutoplayPlayer::Shop() {
+    const PlayerData* profile = PlayerData::instance();
+    // Until the menu's tutorials are over the fryer is theirs; they close it again.
+    if (!shop || !profile || !profile->tutorialStep1Done || !profile->tutorialStep3Done) return false;
+    if (Shown(m_Loadout->tutorial2Blocker.get()) || Shown(m_Loadout->tutorial3Blocker.get())) return false;
+    return m_Shopper.Play(*m_Loadout, gameObject().scene());
 }
 
 bool AutoplayPlayer::AnswerMenuPopups() {

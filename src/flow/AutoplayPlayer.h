@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "flow/AutoplayShopper.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
 
@@ -74,6 +75,9 @@ struct AutoplayRun {
     std::vector<std::string> achievementsUnlocked;
     // The run's row in the local score table (1 = best); none when it did not enter the table.
     std::optional<int> rank;
+    // The upgrades bought in the fryer on the menu before the run (with `shop`); what they cost is
+    // not in the menu's rewards above.
+    std::vector<AutoplayPurchase> purchases;
 };
 
 class AutoplayPlayer : public platform::Component {
@@ -95,6 +99,9 @@ public:
     // "", "weekly", "onelife" or "sprint": the challenge each run is started as.
     std::string challenge;
     bool unlimitedEnergy = true;
+    // Spends the purse in the fryer before each run: the cheapest upgrade the purse allows, again
+    // and again (AutoplayShopper).
+    bool shop = false;
 
     // Called just before each run's numbers start counting (the run controller was given its seed).
     std::function<void(int index, int seed)> runStarting;
@@ -129,6 +136,7 @@ private:
 
     void PlayMenu();
     bool AnswerMenuPopups();
+    bool Shop();
     bool PlayMenuTutorials();
     bool StartChallenge();
     void PlayRun();
@@ -182,6 +190,7 @@ private:
     };
     std::vector<SeenPowerup> m_SeenPowerups;
     std::vector<SeenPowerup> m_SeenScratch;
+    AutoplayShopper m_Shopper{[this](const platform::GameObject* widget) { return Tap(widget); }};
 };
 
 }  // namespace game

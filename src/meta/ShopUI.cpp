@@ -15,6 +15,8 @@
 #include "platform/assets/Assets.h"
 #include "platform/assets/SceneManager.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/AdSettings.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "powerups/ConsumableDatabase.h"
 #include "profile/PlayerData.h"
@@ -47,6 +49,34 @@ void ShopUI::Start() {
         if (list) list->Close();
     SwitchTo(itemList.get());
     ShowTutorialPanel(0, !TutorialDone());
+    SetUpCoinAd();
+}
+
+void ShopUI::OnDestroy() { m_CoinAd.Close(); }
+
+void ShopUI::SetUpCoinAd() {
+    if (platform::Button* button = adsButton.get()) button->interactable = false;
+    m_CoinAd.onReward = [this] { PayCoinVideo(); };
+    m_CoinAd.onReadyChanged = [this](bool ready) {
+        if (platform::Button* button = adsButton.get()) button->interactable = ready;
+    };
+    RewardedAdGate::Config config;
+    config.adsPlacementId = adsPlacementId;
+    config.adUnitId = std::string(platform::kAdSettings.coinsUnitId);
+    config.adsRewarded = adsRewarded;
+    // The offer can be taken again and again: a fresh advert is readied after each one.
+    config.pollInterval = 1.0f;
+    m_CoinAd.SetUp(*this, std::move(config));
+}
+
+void ShopUI::ShowCoinVideo() { m_CoinAd.ShowRewardedAd(); }
+
+void ShopUI::PayCoinVideo() {
+    PlayerData* profile = PlayerData::instance();
+    if (!profile) return;
+    // The rows keep their state until their list is opened again; the balance shows at once.
+    profile->coins += k_AdRewardCoins;
+    profile->Save();
 }
 
 void ShopUI::Update() {

@@ -13,8 +13,10 @@
 #include "platform/Object.h"
 #include "platform/Routine.h"
 #include "platform/content/Reflection.h"
+#include "services/RewardedAdGate.h"
 
 namespace platform {
+class Button;
 class GameObject;
 class Text;
 }  // namespace platform
@@ -45,6 +47,15 @@ public:
     int tutCompletedIndex = 0;
     bool step2Completed = false;
 
+    // The free-sprinkles video: its button is usable only while an advert is ready.
+    static constexpr int k_AdRewardCoins = 100;
+    platform::Ref<platform::Button> adsButton;
+    std::string adsPlacementId = "coinVideo";
+    bool adsRewarded = true;
+    // The button's handler: plays the video; a video watched to the end pays k_AdRewardCoins.
+    void ShowCoinVideo();
+    const RewardedAdGate& coinAd() const { return m_CoinAd; }
+
     // Each closes the list on show and opens its own.
     void OpenItemList();
     void OpenCharacterList();
@@ -70,6 +81,7 @@ public:
 protected:
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     platform::Routine LoadConsumables();
@@ -79,7 +91,11 @@ private:
     // Sets this screen's tutorial flag in the profile and saves.
     void SaveTutorialDone();
 
+    void SetUpCoinAd();
+    void PayCoinVideo();
+
     platform::Ref<ShopList> m_OpenList;
+    RewardedAdGate m_CoinAd;
     // The balances last written to the labels: a label is only rebuilt when its number changed.
     int m_ShownBalances[3] = {-1, -1, -1};
 };

@@ -16,6 +16,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -621,4 +622,44 @@ TEST_F(CliFixture, TwelveRunsThroughTheScreensFillTheTableMissionsAndTheGamesSer
     std::set<std::string> stored;
     for (const auto& [name, record] : service["achievements"].items()) stored.insert(name);
     EXPECT_EQ(stored, earned);
+}
+
+TEST_F(CliFixture, AutoplayWithShopSpendsThePurseOnUpgradesAndSaysWhatItBought) {
+    TempDir data;
+    const Outcome ran = Run({"autoplay", "--shop", "--runs", "5", "--skill", "perfect", "--max-seconds", "60", "--json",
+                             "--data-dir", data.path.string()});
+    ASSERT_EQ(ran.exitCode, 0) << ran.err;
+    const AutoplayOutput out = ParseAutoplay(ran.out);
+    ASSERT_EQ(out.runs.size(), 5u) << ran.out;
+
+    int bought = 0;
+    long earned = 0;
+    long spent = 0;
+    std::map<std::string, int> levels;
+    for (const json& run : out.runs) {
+        SCOPED_TRACE(run.dump());
+        earned += run["coins"].get<int>() + run["missionRewards"]["coins"].get<int>() +
+                  run["menuRewards"]["coins"].get<int>();
+        int cheapest = 0;
+        for (const json& p : run["purchases"]) {
+            const std::string key = p["article"].get<std::string>() + "/" + p["property"].get<std::string>();
+            EXPECT_EQ(p["level"].get<int>(), ++levels[key]) << "one level at a time, " << key;
+            EXPECT_GT(p["coins"].get<int>(), 0);
+            EXPECT_GE(p["coins"].get<int>(), cheapest) << "the cheapest first within a visit";
+            cheapest = p["coins"].get<int>();
+            spent += p["coins"].get<int>();
+            ++bought;
+        }
+    }
+    EXPECT_GE(bought, 2) << "five runs earn enough for a few upgrades";
+
+    const Outcome shown = Run({"save", "show", "--data-dir", data.path.string()});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    const json profile = json::parse(shown.out);
+    int saved = 0;
+    for (const auto& [key, level] : profile["propertyDatabase"].items()) saved += level.get<int>();
+    EXPECT_EQ(saved, bought) << "every level bought is in the save file";
+    const Outcome fresh = Run({"save", "show", "--data-dir", TempDir().path.string()});
+    EXPECT_EQ(profile["coins"].get<long>(), json::parse(fresh.out)["coins"].get<long>() + earned - spent)
+        << "the purse adds up: rewards and pick-ups in, upgrades out";
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "app/ShowcaseScene.h"
 #include "flow/GameManager.h"
 #include "flow/LoadoutState.h"
+#include "character/CharacterInputController.h"
+#include "meta/FryerPropertyUpgradeItem.h"
 #include "meta/ShopItemListItem.h"
 #include "meta/ShopUI.h"
 #include "platform/Clock.h"
@@ -20,13 +23,17 @@
 #include "platform/Transform.h"
 #include "platform/assets/SceneManager.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/services/AdSettings.h"
+#include "platform/services/Advertisement.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "powerups/Consumable.h"
 #include "profile/PlayerData.h"
 #include "profile/ProfileTestSupport.h"
 #include "support/EngineTest.h"
+#include "track/TrackManager.h"
 
 using game::PlayerData;
 using game::ShopItemListItem;
@@ -43,6 +50,17 @@ class ShopTest : public cwtest::GameSceneTest {
 protected:
     // The menu of the game scene with this purse, then the shop opened by the menu's own button.
     void OpenShop(int coins, int candy = 0, int stars = 0, bool tutorialDone = true) {
+        ASSERT_NO_FATAL_FAILURE(OpenMenu(coins, candy, stars, tutorialDone));
+        GameObject* shopButton = Node(menu->inventoryCanvas.get(), "Shop");
+        ASSERT_NE(shopButton, nullptr);
+        Tap(*shopButton);
+        ASSERT_TRUE(backend.StepUntil(*scene, [&] { return (shop = FindShop()) != nullptr; }, 30));
+        ASSERT_TRUE(backend.StepUntil(*scene, [&] { return Rows().size() == 4; }, 60)) << "one row per power-up kind";
+        Analytics::ClearMemory();
+    }
+
+    void OpenMenu(int coins, int candy, int stars, bool tutorialDone,
+                  const std::function<void(PlayerData&)>& edit = nullptr) {
         PlayerData::Create();
         PlayerData& profile = *PlayerData::instance();
         profile.tutorialStep1Done = true;
@@ -58,6 +76,7 @@ protected:
         profile.weekDayOflastLogin = std::string(now.DayOfWeekName());
         profile.yearOfLastLogin = now.year;
         profile.loggedToday = true;
+        if (edit) edit(profile);
         ASSERT_TRUE(profile.Save());
         std::string error;
         ASSERT_TRUE(crumblewick::LoadSceneByName(*scene, "main", error)) << error;
@@ -66,12 +85,6 @@ protected:
         menu = dynamic_cast<game::LoadoutState*>(gm->FindState(game::LoadoutState::k_Name));
         ASSERT_NE(menu, nullptr);
         ASSERT_TRUE(backend.StepUntil(*scene, [&] { return gm->topState() == menu && menu->runButtonReady(); }, 600));
-        GameObject* shopButton = Node(menu->inventoryCanvas.get(), "Shop");
-        ASSERT_NE(shopButton, nullptr);
-        Tap(*shopButton);
-        ASSERT_TRUE(backend.StepUntil(*scene, [&] { return (shop = FindShop()) != nullptr; }, 30));
-        ASSERT_TRUE(backend.StepUntil(*scene, [&] { return Rows().size() == 4; }, 60)) << "one row per power-up kind";
-        Analytics::ClearMemory();
     }
 
     ShopUI* FindShop() const {
@@ -298,4 +311,94 @@ TEST_F(ShopTest, TheTutorialWalksItsPanelsAndClosingTheShopFinishesItToo) {
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(ShopTest, TheSprinklesVideoPaysAHundredOnlyWhenWatchedToTheEnd) {
+    using platform::AdNetwork;
+    using platform::AdScript;
+    struct Case {
+        const char* name;
+        AdScript script;
+        int paid;
+    };
+    for (const Case& c : {Case{"watched", AdScript().ReadyAfter(0.2f).Lasting(1.0f, 0.5f), ShopUI::k_AdRewardCoins},
+                          Case{"skipped", AdScript().ReadyAfter(0.2f).Lasting(1.0f, 0.5f).Outcome(platform::ShowResult::Skipped), 0},
+                          Case{"failed", AdScript().ReadyAfter(0.2f).FailToShow("no fill"), 0}}) {
+        SCOPED_TRACE(c.name);
+        // Whichever advert service the shared draw picks serves the same video.
+        AdNetwork::SetScript("coinVideo", c.script);
+        AdNetwork::SetScript(std::string(platform::kAdSettings.coinsUnitId), c.script);
+        ASSERT_NO_FATAL_FAILURE(OpenShop(40));
+        platform::Button* video = shop->adsButton.get();
+        ASSERT_NE(video, nullptr);
+        ASSERT_TRUE(backend.StepUntil(*scene, [&] { return video->interactable; }, 300)) << "usable once an advert is ready";
+        Tap(video->gameObject());
+        ASSERT_TRUE(backend.StepUntil(*scene, [&] { return !platform::AdScreen::showing() && !shop->coinAd().showing(); }, 300));
+        backend.Step(*scene, 3);
+        EXPECT_EQ(PlayerData::instance()->coins, 40 + c.paid);
+        EXPECT_EQ(FromFile()->coins, 40 + c.paid) << "saved at once";
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(ShopTest, AMagnetUpgradedInTheFryerLastsItsUpgradedDurationInTheNextRun) {
+    ASSERT_NO_FATAL_FAILURE(OpenMenu(1000, 0, 0, true, [](PlayerData& p) {
+        p.consumables = {{game::ConsumableType::COIN_MAG, 1}};
+        // The fryer's first-visit gift is behind us: the upgrade is paid for.
+        p.tutorialBonusGiven = true;
+    }));
+    PlayerData& profile = *PlayerData::instance();
+    // The fryer, the magnet's panel and its duration row, each by a tap on its button.
+    Tap(*Node(menu->inventoryCanvas.get(), "Fryer"));
+    ShopItemListItem* magnet = nullptr;
+    ASSERT_TRUE(backend.StepUntil(*scene, [&] {
+        for (const auto& object : scene->objects())
+            if (auto* row = object->GetComponent<ShopItemListItem>();
+                row && object->activeInHierarchy() && row->nameText && row->nameText.get()->text == "Magnet")
+                magnet = row;
+        return magnet != nullptr;
+    }, 120));
+    TapBuy(*magnet);
+    game::FryerPropertyUpgradeItem* duration = nullptr;
+    ASSERT_TRUE(backend.StepUntil(*scene, [&] {
+        for (const auto& object : scene->objects())
+            if (auto* row = object->GetComponent<game::FryerPropertyUpgradeItem>();
+                row && object->activeInHierarchy() && row->propertyNameText.get()->text == "Duration")
+                duration = row;
+        return duration != nullptr;
+    }, 120));
+    Tap(duration->buyButton.get()->gameObject());
+    EXPECT_EQ(profile.coins, 1000 - 300);
+    EXPECT_EQ(profile.propertyDatabase["Magnet:0"], 1);
+    EXPECT_EQ(FromFile()->propertyDatabase["Magnet:0"], 1) << "saved at once";
+    GameObject* close = nullptr;
+    for (const auto& object : scene->objects())
+        if (object->name == "Close" && object->activeInHierarchy()) close = object.get();
+    ASSERT_NE(close, nullptr);
+    Tap(*close);
+
+    // The next run, with the magnet equipped and used as the run starts.
+    menu->ChangeConsumable(1);
+    ASSERT_EQ(menu->powerupToUse(), game::ConsumableType::COIN_MAG);
+    ASSERT_TRUE(menu->StartGame());
+    game::TrackManager* track = game::TrackManager::instance();
+    ASSERT_TRUE(backend.StepUntil(*scene, [&] { return track && track->isMoving(); }, 900));
+    game::CharacterInputController* controller = track->characterController.get();
+    ASSERT_NE(controller, nullptr);
+    controller->CheatInvincible(true);
+    controller->UseInventory();
+    backend.Step(*scene);
+    ASSERT_EQ(controller->consumables().size(), 1u);
+    const platform::Ref<game::Consumable> used = controller->consumables()[0];
+    EXPECT_FLOAT_EQ(used->GetDuration(), 12.0f) << "10 s and 2 s for the level bought";
+    // Game time, frame by frame: still pulling just before 12 s, gone just after.
+    const auto stepSeconds = [&](float seconds) {
+        for (const float end = used->timeActive() + seconds; used && used->active() && used->timeActive() < end;)
+            backend.Step(*scene);
+    };
+    stepSeconds(11.5f);
+    ASSERT_TRUE(used && used->active()) << "ended early, after " << (used ? used->timeActive() : -1.0f) << " s";
+    stepSeconds(1.0f);
+    EXPECT_TRUE(!used || !used->active());
 }

@@ -184,6 +184,19 @@ def chip(name, x, sprite, value_path):
     ])
 
 
+def video_button():
+    """The free-sprinkles video; usable only while an advert is ready."""
+    path = f"@{PANEL}/Rim/SprinkleVideo"
+    return node("SprinkleVideo", [rect((1, 1), (-44, -60), (236, 104), pivot=(1, 1)), image(MINT, 52, raycast=True),
+                                  {"type": "Button", "targetGraphic": f"{path}:Image",
+                                   "onClick": [binding(SHOP, "ShowCoinVideo")]}], [
+        node("Icon", [rect((0, 0.5), (14, 0), (76, 76), pivot=(0, 0.5)),
+                      image(WHITE, sprite="ui/run/sprinkle.png", aspect=True)]),
+        node("Label", [rect((0, 0), (92, 0), (-100, 0), pivot=(0, 0.5), anchor_max=(1, 1)),
+                       text("+100\nvideo", 34, WHITE, bold=True, align="MiddleLeft")]),
+    ])
+
+
 def tabs():
     step = 232
     first = -step * 1.5
@@ -236,6 +249,7 @@ def scene():
     card = node("Rim", [rect((0.5, 0.5), (0, 0), CARD_SIZE), image(PINK, 70)], [
         node("Fill", [full(28), image(CREAM, 58)]),
         node("Title", [rect((0.5, 1), (0, -46), (820, 130), pivot=(0.5, 1)), text("Shop", 104, bold=True)]),
+        video_button(),
         chip("Sprinkles", -290, "ui/run/sprinkle.png", "Value"),
         chip("Candies", 0, "ui/run/candy.png", "Value"),
         chip("Stars", 290, "ui/run/star.png", "Value"),
@@ -256,7 +270,8 @@ def scene():
             "coinCounter": f"@{PANEL}/Rim/Sprinkles/Value:Text",
             "premiumCounter": f"@{PANEL}/Rim/Candies/Value:Text",
             "premiumCounter2": f"@{PANEL}/Rim/Stars/Value:Text",
-            "tutorialGOs": [f"@{PANEL}/Rim/{t[0]}" for t in TUTORIAL]}
+            "tutorialGOs": [f"@{PANEL}/Rim/{t[0]}" for t in TUTORIAL],
+            "adsButton": f"@{PANEL}/Rim/SprinkleVideo:Button", "adsPlacementId": "coinVideo", "adsRewarded": True}
     return {
         "comment": "The shop, loaded over the menu: balances, four tabs of articles, the list of the open tab and "
                    "the close button (Enter or Escape too), which also finishes the menu's shop tutorial step. "
