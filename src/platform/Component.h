@@ -36,8 +36,11 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // A kind without an Update (or LateUpdate) of its own is struck off the scene's list for that
+    // phase the first time it is called, so frames cost nothing for the many components that
+    // never update. An override must not call these.
+    virtual void Update() { m_NoUpdate = true; }
+    virtual void LateUpdate() { m_NoLateUpdate = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -58,6 +61,8 @@ private:
     bool m_Enabled = true;
     bool m_Awoken = false;
     bool m_Started = false;
+    bool m_NoUpdate = false;
+    bool m_NoLateUpdate = false;
     bool m_Live = false;
     bool m_StartQueued = false;
     bool m_Destroying = false;

@@ -20,6 +20,8 @@ Scene::Scene() {
     s_Current = this;
     m_Objects.reserve(256);
     m_Components.reserve(512);
+    m_Updaters.reserve(512);
+    m_LateUpdaters.reserve(512);
     // A passed segment goes with all its props and sprinkles at once: room for that from the
     // start, so the frame that releases them does not grow the queues (they swap with the scratch).
     m_DestroyQueue.reserve(256);
@@ -29,6 +31,9 @@ Scene::Scene() {
 }
 
 Scene::~Scene() {
+    // Nothing updates any more; emptied first so tearing down does not search them.
+    m_Updaters.clear();
+    m_LateUpdaters.clear();
     std::vector<GameObject*> roots;
     for (const auto& o : m_Objects)
         if (!o->transform().parent()) roots.push_back(o.get());
@@ -73,7 +78,20 @@ void Scene::ForEachSystem(F&& hook) {
 
 void Scene::Register(Component* component) {
     m_Components.push_back(component);
+    m_Updaters.push_back(component);
+    m_LateUpdaters.push_back(component);
 }
+
+namespace {
+
+void Forget(std::vector<Component*>& list, const Component* c) {
+    auto it = std::find(list.begin(), list.end(), c);
+    if (it != list.end()) *it = nullptr;
+}
+
+void Compact(std::vector<Component*>& list) { list.erase(std::remove(list.begin(), list.end(), nullptr), list.end()); }
+
+}  // namespace
 
 void Scene::QueueStart(Component* component) {
     component->m_StartQueued = true;
@@ -113,17 +131,28 @@ void Scene::Tick(float unscaledDt) {
     if (steps == kMaxFixedStepsPerFrame) m_FixedAccumulator = std::min(m_FixedAccumulator, fixedDt);
 
     RunPendingStarts();
-    for (std::size_t i = 0, n = m_Components.size(); i < n; ++i) {
-        Component* c = m_Components[i];
-        if (c && c->m_Live && c->m_Started) c->Update();
+    for (std::size_t i = 0, n = m_Updaters.size(); i < n; ++i) {
+        Component* c = m_Updaters[i];
+        if (!c || !c->m_Live || !c->m_Started) continue;
+        c->Update();
+        // The component may have gone meanwhile (destroyed at once), which clears its entry.
+        if (m_Updaters[i] == c && c->m_NoUpdate) {
+            m_Updaters[i] = nullptr;
+            m_UpdatersDirty = true;
+        }
     }
 
     Routines::ResumeReady();
     ForEachSystem([&](SceneSystem& system) { system.AfterRoutines(*this); });
 
-    for (std::size_t i = 0, n = m_Components.size(); i < n; ++i) {
-        Component* c = m_Components[i];
-        if (c && c->m_Live && c->m_Started) c->LateUpdate();
+    for (std::size_t i = 0, n = m_LateUpdaters.size(); i < n; ++i) {
+        Component* c = m_LateUpdaters[i];
+        if (!c || !c->m_Live || !c->m_Started) continue;
+        c->LateUpdate();
+        if (m_LateUpdaters[i] == c && c->m_NoLateUpdate) {
+            m_LateUpdaters[i] = nullptr;
+            m_UpdatersDirty = true;
+        }
     }
 
     ForEachSystem([&](SceneSystem& system) { system.Render(*this); });
@@ -168,8 +197,13 @@ void Scene::FlushDestroyed() {
     }
     m_Flushing = nested;
     if (m_ComponentsDirty) {
-        m_Components.erase(std::remove(m_Components.begin(), m_Components.end(), nullptr), m_Components.end());
+        Compact(m_Components);
         m_ComponentsDirty = false;
+    }
+    if (m_UpdatersDirty) {
+        Compact(m_Updaters);
+        Compact(m_LateUpdaters);
+        m_UpdatersDirty = false;
     }
 }
 
@@ -182,11 +216,11 @@ void Scene::DestroyComponentNow(Component* c) {
     }
     if (c->m_Awoken) c->OnDestroy();
     Routines::StopAllOwnedBy(c);
-    auto it = std::find(m_Components.begin(), m_Components.end(), c);
-    if (it != m_Components.end()) {
-        *it = nullptr;
-        m_ComponentsDirty = true;
-    }
+    Forget(m_Components, c);
+    Forget(m_Updaters, c);
+    Forget(m_LateUpdaters, c);
+    m_ComponentsDirty = true;
+    m_UpdatersDirty = true;
     auto& owned = c->m_GameObject->m_Components;
     owned.erase(std::remove_if(owned.begin(), owned.end(), [c](const auto& p) { return p.get() == c; }), owned.end());
 }
@@ -231,10 +265,12 @@ void Scene::DestroyNow(GameObject* root) {
     }
     for (GameObject* o : subtree) {
         for (const auto& c : o->m_Components) {
-            auto it = std::find(m_Components.begin(), m_Components.end(), c.get());
-            if (it != m_Components.end()) *it = nullptr;
+            Forget(m_Components, c.get());
+            Forget(m_Updaters, c.get());
+            Forget(m_LateUpdaters, c.get());
         }
         m_ComponentsDirty = true;
+        m_UpdatersDirty = true;
     }
     // Children before parents; swap-remove keeps the object table dense.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {

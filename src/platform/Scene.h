@@ -139,6 +139,10 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> m_Objects;
     std::vector<Component*> m_Components;  // creation order; null where destroyed until compacted
+    // The components whose Update / LateUpdate is still called, in creation order; null where
+    // destroyed or struck off until compacted.
+    std::vector<Component*> m_Updaters;
+    std::vector<Component*> m_LateUpdaters;
     std::vector<Ref<Component>> m_PendingStart;
     std::vector<Ref<GameObject>> m_DestroyQueue;
     std::vector<Ref<Component>> m_ComponentDestroyQueue;
@@ -152,6 +156,7 @@ private:
     bool m_Flushing = false;
     float m_FixedAccumulator = 0;
     bool m_ComponentsDirty = false;
+    bool m_UpdatersDirty = false;
 };
 
 }  // namespace platform
