@@ -5,7 +5,7 @@
 #  - the profile, the bottom of the game, includes no other game folder.
 set -eu
 src=$1
-game_folders="flow profile track character powerups obstacles missions meta services"
+game_folders="flow profile track character powerups obstacles missions meta services lab"
 status=0
 
 report() {  # title, offending lines

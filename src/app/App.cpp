@@ -14,6 +14,7 @@
 
 #include "app/Commands.h"
 #include "app/GameContentCheck.h"
+#include "app/LabCommand.h"
 #include "flow/GameTypes.h"
 #include "missions/MissionFactory.h"
 #include "platform/Files.h"
@@ -139,6 +140,10 @@ int RunApp(int argc, char** argv) {
         ->check(WebAddress());
     app.add_option("--scene", g.play.scene, "Open this scene of the content folder instead of the game (e.g. showcase)")
         ->type_name("NAME");
+    app.add_option("--fps", g.play.fps, "Frame-rate cap of the window (default 30; 0: uncapped, vsync off)")
+        ->type_name("N")
+        ->check(WholeNumberAtLeastZero<int>());
+    app.add_flag("--empty", g.play.empty, "Open a window that only clears and presents (the reference for frame cost)");
 
     CLI::App* save = app.add_subcommand("save", "Save-file tools");
     save->fallthrough();
@@ -189,6 +194,38 @@ int RunApp(int argc, char** argv) {
                               "Before every run, spend the purse in the fryer: the cheapest power-up upgrade first, "
                               "through the real screens (the JSON lines list what was bought)");
 
+    LabOptions lab;
+    CLI::App* labCommand = app.add_subcommand(
+        "lab", "Play many autoplay runs per difficulty preset and write runs.csv, summary.json and report.html");
+    labCommand->fallthrough();
+    labCommand->add_option("--runs", lab.runs, "Runs per preset and skill (default 1000)")
+        ->type_name("N")
+        ->check(WholeNumberAtLeastZero<int>());
+    labCommand->add_option("--skill", lab.skill, "average (default), perfect or both")
+        ->type_name("SKILL")
+        ->check(CLI::IsMember({"average", "perfect", "both"}));
+    labCommand->add_option("--preset", lab.preset, "all (default), or the index of one difficulty preset")
+        ->type_name("I");
+    labCommand->add_option("--theme", lab.theme, "Play on this theme (default: a new profile's)")->type_name("NAME");
+    labCommand->add_option("--jobs", lab.jobs, "Runs played at once, one process each (default: one per core)")
+        ->type_name("J")
+        ->check(WholeNumberAtLeastZero<int>());
+    labCommand->add_option("--out", lab.out, "Folder for the report (default lab-report)")
+        ->type_name("DIR")
+        ->check(FolderName());
+    labCommand->add_option("--max-seconds", lab.maxSeconds,
+                           "End a run still alive after this many game seconds (default 600)")
+        ->type_name("T")
+        ->check(PositiveSeconds());
+
+    // What the lab starts to make each run's profile; not for people, so not in the help.
+    LabWorkerOptions labWorker;
+    CLI::App* labWorkerCommand = app.add_subcommand("lab-worker", "");
+    labWorkerCommand->group("");
+    labWorkerCommand->fallthrough();
+    labWorkerCommand->add_option("--preset", labWorker.preset)->check(WholeNumberAtLeastZero<int>());
+    labWorkerCommand->add_option("--theme", labWorker.theme);
+
     CLI::App* content = app.add_subcommand("content", "Content tools");
     content->fallthrough();
     content->require_subcommand(1);
@@ -203,7 +240,8 @@ int RunApp(int argc, char** argv) {
     }
 
     // The run controller's seed is an int; past that it would wrap into "seed from the clock".
-    if (autoplayCommand->parsed() && g.seed && *g.seed > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+    const bool playsRuns = autoplayCommand->parsed() || labCommand->parsed() || labWorkerCommand->parsed();
+    if (playsRuns && g.seed && *g.seed > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
         return Fail("--seed: autoplay seeds runs with whole numbers up to " +
                     std::to_string(std::numeric_limits<int>::max()));
     if (const int failed = ApplyGlobals(g)) return failed;
@@ -222,6 +260,12 @@ int RunApp(int argc, char** argv) {
     // Content may name any registered type, so registration comes before anything loads.
     game::RegisterGameTypes();
     if (contentCheck->parsed()) return PrintContentCheck(ContentDir(), std::cout);
+    // Every run of the lab plays on a profile of its own; the player's is never touched.
+    if (labCommand->parsed()) {
+        if (g.seed) lab.seed = static_cast<int>(*g.seed);
+        platform::Content::SetRoot(ContentDir());
+        return RunLab(lab);
+    }
     if (const int failed = RequireDataDir()) return failed;
     platform::Content::SetRoot(ContentDir());
     if (autoplayCommand->parsed()) {
@@ -233,6 +277,7 @@ int RunApp(int argc, char** argv) {
         autoplay.unlimitedEnergy = energy == "unlimited";
         return RunAutoplay(autoplay);
     }
+    if (labWorkerCommand->parsed()) return RunLabWorker(labWorker);
     // The game opens on its start-up screen, whose start button hands over to the game scene.
     if (g.play.scene.empty()) g.play.scene = "startup";
     // The bot plays what ships; only a player's game fetches packs.

@@ -125,6 +125,8 @@ private:
             .Field("premiumCandy", r.premiumCandy)
             .Field("premiumStar", r.premiumStar)
             .Field("powerups", r.powerups)
+            .Field("powerupSeconds", r.powerupSeconds)
+            .Field("zone", r.zone)
             .Field("gameSeconds", r.gameSeconds)
             .Field("frames", r.frames)
             .Key("death");

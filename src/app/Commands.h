@@ -13,6 +13,8 @@ struct PlayOptions {
     std::string screenshot;
     bool headless = false;
     std::string scene;  // a scene of content/scenes/ to open instead of the game
+    int fps = 30;       // window frame-rate cap; 0: uncapped with vsync off, to measure frame cost
+    bool empty = false; // a window that only clears and presents: the reference frame cost
 };
 
 // The game scene, run for a number of frames. A screenshot needs the window: a run that would be

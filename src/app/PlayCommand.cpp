@@ -42,6 +42,8 @@ bool BuildGameScene(platform::Scene& scene) {
 
 // The game, or the one scene the command line asked for. False when that scene can't be opened.
 bool BuildScene(platform::Scene& scene, const PlayOptions& options) {
+    // Nothing at all: the window only clears and presents, the floor any frame of the game stands on.
+    if (options.empty) return true;
     if (!options.scene.empty()) {
         std::string error;
         if (LoadSceneByName(scene, options.scene, error)) return true;
@@ -82,7 +84,10 @@ int RunHeadless(const PlayOptions& options) {
 bool RunWindowed(const PlayOptions& options, int& exitCode) {
     platform::SdlBackend window;
     std::string error;
-    if (!window.Open(platform::WindowSettings{}, error)) {
+    platform::WindowSettings settings;
+    // Uncapped means uncapped: a swap that waits for the display would measure the display.
+    settings.vsync = options.fps != 0;
+    if (!window.Open(settings, error)) {
         platform::Log::Warning("The game window could not be opened: " + error + ".");
         return false;
     }
@@ -92,6 +97,7 @@ bool RunWindowed(const PlayOptions& options, int& exitCode) {
             platform::WindowRunOptions run;
             run.frames = options.frames;
             run.screenshot = options.screenshot;
+            run.frameRateCap = options.fps;
             run.quitRequested = [] { return platform::SceneManager::quitRequested(); };
             exitCode = window.Run(scene, run);
         } else {

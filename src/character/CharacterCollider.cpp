@@ -9,6 +9,7 @@
 #include "character/ThemeData.h"
 #include "obstacles/Mug.h"
 #include "obstacles/Obstacle.h"
+#include "obstacles/Projectile.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -51,16 +52,22 @@ Vector3 RandomVector(platform::Random& random, float minX, float maxX, float min
     return {x, y, z};
 }
 
-// What the thing touched is, for danger type and payout: an obstacle first, then a marked hazard.
+// What the thing touched is, for danger type and payout: an obstacle or a projectile, whichever is
+// nearer (a shot hangs under its shooter and must hurt as itself, not as the cannon), then a
+// marked hazard.
 struct Hazard {
     Obstacle* obstacle = nullptr;
+    Projectile* projectile = nullptr;
     DeathTypeAssigner* marker = nullptr;
 };
 
 Hazard FindHazard(const platform::GameObject& object) {
     Hazard h;
-    h.obstacle = object.GetComponentInParent<Obstacle>();
-    if (!h.obstacle) h.marker = object.GetComponentInParent<DeathTypeAssigner>();
+    for (const platform::Transform* t = &object.transform(); t && !h.obstacle && !h.projectile; t = t->parent()) {
+        h.obstacle = t->gameObject().GetComponent<Obstacle>();
+        if (!h.obstacle) h.projectile = t->gameObject().GetComponent<Projectile>();
+    }
+    if (!h.obstacle && !h.projectile) h.marker = object.GetComponentInParent<DeathTypeAssigner>();
     return h;
 }
 
@@ -281,6 +288,8 @@ void CharacterCollider::OnObstacleThrown(platform::Collider& c) {
     if (hazard.obstacle) {
         payout = hazard.obstacle->hitScore * multiplier;
         hazard.obstacle->Impacted();
+    } else if (hazard.projectile) {
+        payout = hazard.projectile->hitScore * multiplier;
     } else if (hazard.marker) {
         payout = hazard.marker->hitScore * multiplier;
     } else {
@@ -306,6 +315,8 @@ void CharacterCollider::OnObstacleHit(platform::Collider& c) {
         dangerType = hazard.obstacle->IDDangerType;
         obstacleType = hazard.obstacle->TypeName();
         if (object.GetComponentInParent<Mug>() && track) ++track->mugsFlipped;
+    } else if (hazard.projectile) {
+        dangerType = hazard.projectile->IDDangerType;
     } else if (hazard.marker) {
         dangerType = hazard.marker->IDDangerType;
     } else {

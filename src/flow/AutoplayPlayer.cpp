@@ -221,6 +221,7 @@ void AutoplayPlayer::CaptureRun() {
     if (tm) {
         m_Run.distance = tm->worldDistance();
         m_Run.score = tm->score();
+        m_Run.zone = tm->currentZone() + 1;
     }
     if (controller) {
         m_Run.coins = controller->m_Coins;
@@ -246,6 +247,7 @@ void AutoplayPlayer::CountRunFrame() {
     m_Run.gameSeconds += platform::Time::deltaTime();
     ++m_Run.frames;
     CountStartedPowerups();
+    if (!m_SeenPowerups.empty()) m_Run.powerupSeconds += platform::Time::deltaTime();
     if (!m_Run.tutorial && maxRunSeconds > 0 && m_Run.gameSeconds >= maxRunSeconds) m_CapReached = true;
 }
 

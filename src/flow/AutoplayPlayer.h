@@ -59,6 +59,8 @@ struct AutoplayRun {
     int premiumCandy = 0;
     int premiumStar = 0;
     int powerups = 0;       // power-ups that started during the run
+    float powerupSeconds = 0;  // game time with at least one power-up in effect
+    int zone = 1;              // the zone the run was in when it ended, 1 for the first
     float gameSeconds = 0;  // game time the donut was alive (to the last death, or the cap)
     int frames = 0;         // frames over the same stretch
     // The obstacle type of the last death; none for a run left alive (the cap, the tutorial).

@@ -1,12 +1,18 @@
 #include "obstacles/ObstacleTypes.h"
 
 #include "obstacles/AllLaneObstacle.h"
+#include "obstacles/HobTypes.h"
+#include "obstacles/LaneQuiz.h"
+#include "obstacles/MovingTypes.h"
 #include "obstacles/Mug.h"
 #include "obstacles/Obstacle.h"
 #include "obstacles/ObstaclePalette.h"
 #include "obstacles/Platform.h"
+#include "obstacles/ShooterTypes.h"
 #include "obstacles/SimpleBarricade.h"
+#include "platform/animation/Animator.h"
 #include "platform/content/Reflection.h"
+#include "platform/render/TextMesh.h"
 
 namespace game {
 
@@ -37,6 +43,22 @@ void RegisterObstacleTypes() {
 
     TypeRegistry::Register<Platform>("Platform").Field("isBlenderPlatform", &Platform::isBlenderPlatform);
     TypeRegistry::Register<Mug>("Mug").Field("isMug", &Mug::isMug);
+    TypeRegistry::Register<LaneQuiz>("LaneQuiz")
+        .Field("Question", &LaneQuiz::Question)
+        .Field("Answers", &LaneQuiz::Answers)
+        .Field("walls", &LaneQuiz::walls)
+        .Field("animator", &LaneQuiz::animator)
+        .Field("raySpawn", &LaneQuiz::raySpawn)
+        .Field("rayLength", &LaneQuiz::rayLength)
+        .Field("CorrectAnswerSlot", &LaneQuiz::CorrectAnswerSlot)
+        .Field("solution", &LaneQuiz::solution)
+        .Field("wrongAnswers", &LaneQuiz::wrongAnswers)
+        .Field("questionText", &LaneQuiz::questionText)
+        .Field("opening", &LaneQuiz::opening)
+        .Field("doors", &LaneQuiz::doors);
+    RegisterHobTypes();
+    RegisterShooterTypes();
+    RegisterMovingTypes();
 }
 
 }  // namespace game

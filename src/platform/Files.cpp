@@ -103,6 +103,23 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
+struct WriteFault {
+    int errnoValue = 0;
+    int remaining = 0;
+};
+WriteFault& Fault() {
+    static WriteFault fault;
+    return fault;
+}
+
+// The injected failure of the next write, if any: the errno it fails with, else 0.
+int TakeWriteFault() {
+    WriteFault& fault = Fault();
+    if (fault.remaining <= 0) return 0;
+    --fault.remaining;
+    return fault.errnoValue;
+}
+
 fs::path UniqueTemporary(const fs::path& path) {
     static std::atomic<unsigned long long> counter{0};
     fs::path temp = path;
@@ -220,7 +237,9 @@ bool Files::WriteAtomic(const fs::path& path, std::span<const std::uint8_t> byte
         SetError(error, std::strerror(errno));
         return false;
     }
-    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    const int injected = TakeWriteFault();
+    if (injected != 0) errno = injected;
+    bool ok = injected == 0 && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     const int savedErrno = errno;
     ok = (::close(fd) == 0) && ok;
     if (!ok) {
@@ -240,6 +259,8 @@ bool Files::WriteAtomic(const fs::path& path, std::span<const std::uint8_t> byte
 bool Files::WriteAtomic(const fs::path& path, std::string_view text, std::string* error) {
     return WriteAtomic(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), error);
 }
+
+void Files::FailWritesForTests(int errnoValue, int count) { Fault() = WriteFault{errnoValue, count}; }
 
 int Files::RemoveStaleTemporaries(const fs::path& path) {
     const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");

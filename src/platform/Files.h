@@ -33,6 +33,10 @@ public:
     static bool WriteAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                             std::string* error = nullptr);
     static bool WriteAtomic(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr);
+    // Stands in for a full disk or a failing device in tests: the next `count` WriteAtomic calls
+    // (of any file) fail with `errnoValue` once their temporary is open, as a write that runs out
+    // of room does. A count of 0 clears it.
+    static void FailWritesForTests(int errnoValue, int count = 1);
     // Removes the temporaries that WriteAtomic left beside `path` in a crash: those of processes
     // that no longer run, those older than a few minutes, and the fixed "<file>.tmp" of older
     // builds. A live writer's temporary is left alone. Returns how many were removed.

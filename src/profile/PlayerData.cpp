@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/services/Analytics.h"
 #include "profile/MissionAchievementReporter.h"
+#include "profile/SaveJournal.h"
 #include "profile/SaveReader.h"
 #include "profile/SaveWriter.h"
 
@@ -43,6 +45,12 @@ void ReadStringList(SaveReader& r, std::vector<std::string>& out, std::string_vi
         std::string name = r.ReadString();
         out.push_back(fixRaccoon ? FixRaccoon(std::move(name)) : std::move(name));
     }
+}
+
+// One lock for the one profile: it outlives Create() calls and goes with the profile.
+platform::FileLock& SaveLock() {
+    static platform::FileLock lock;
+    return lock;
 }
 
 void WriteStringList(SaveWriter& w, const std::vector<std::string>& list) {
@@ -193,7 +201,8 @@ bool PlayerData::Create() {
     }
     const std::filesystem::path& dir = platform::Files::DataDir();
     p.saveFile = dir.empty() ? std::string() : (dir / k_SaveFileName).string();
-    if (first && !p.saveFile.empty()) platform::Files::RemoveStaleTemporaries(p.saveFile);
+    // Only the copy that holds the lock may tidy up: another's temporaries may be mid-write.
+    if (p.TakeSaveLock() && first && !p.saveFile.empty()) platform::Files::RemoveStaleTemporaries(p.saveFile);
     if (platform::Files::Exists(p.saveFile))
         p.Read();
     else
@@ -233,19 +242,55 @@ bool PlayerData::NewSave() {
 
 bool PlayerData::Save() {
     m_MatchesFile = false;
-    // Already reported once, when the damaged file could not be kept aside.
-    if (m_SavingBlocked) return false;
+    // Already reported once, when the damaged file could not be kept aside or the lock was found
+    // taken.
+    if (m_SavingBlocked || !TakeSaveLock()) return false;
     if (saveFile.empty()) {
-        Log::Error("Can't save the profile: it has no save file.");
+        ReportSaveResult(false, "Can't save the profile: it has no save file.");
         return false;
     }
     const std::vector<std::uint8_t> bytes = ToSaveBytes();
     std::string error;
-    if (!platform::Files::WriteAtomic(saveFile, bytes, &error)) {
-        Log::Error(Log::Format("Can't save the profile to {0}: {1}", saveFile, error));
-        return false;
+    SaveJournal::Pending(bytes);
+    const bool saved = platform::Files::WriteAtomic(saveFile, bytes, &error);
+    SaveJournal::Finished(bytes, saved);
+    ReportSaveResult(saved, Log::Format("Can't save the profile to {0}: {1}. The file keeps what it held; the game "
+                                        "goes on and tries again at the next save.",
+                                        saveFile, error));
+    m_MatchesFile = saved;
+    return saved;
+}
+
+void PlayerData::ReportSaveResult(bool saved, const std::string& problem) {
+    if (saved) {
+        if (m_SaveFailing) Log::Info(Log::Format("Saving the profile to {0} works again.", saveFile));
+        m_SaveFailing = false;
+        return;
     }
-    m_MatchesFile = true;
+    // A full disk fails every save alike: once in the log is enough until it clears.
+    if (m_SaveFailing) return;
+    m_SaveFailing = true;
+    Log::Error(problem);
+}
+
+bool PlayerData::TakeSaveLock() {
+    if (m_OtherInstance) return false;
+    // With no file there is nothing to guard; Save() reports the missing file itself.
+    if (saveFile.empty()) return true;
+    std::string error;
+    switch (SaveLock().Acquire(saveFile + k_LockSuffix, &error)) {
+        case platform::FileLock::Result::Held: return true;
+        case platform::FileLock::Result::Busy:
+            m_OtherInstance = true;
+            Log::Error(Log::Format("Another copy of the game is using the profile {0}: this one runs without saving, "
+                                   "so that neither overwrites the other's progress.",
+                                   saveFile));
+            return false;
+        case platform::FileLock::Result::Failed: break;
+    }
+    // A folder that can't take the lock file can't take the save either, and that save reports
+    // it; where the save does work, it goes ahead unguarded rather than losing the player's
+    // progress, and tries the lock again next time.
     return true;
 }
 
@@ -283,6 +328,14 @@ void PlayerData::KeepDamagedFileAside(const std::string& reason) {
     std::filesystem::path keptAs;
     std::string error;
     ResetProgress();
+    if (!TakeSaveLock()) {
+        // The file belongs to the copy that holds the lock: it decides what becomes of it.
+        Log::Error(Log::Format("The save file {0} can't be read: {1}. Another copy of the game holds it, so it is "
+                               "left as it is; a new profile starts in memory.",
+                               saveFile, reason));
+        m_MatchesFile = false;
+        return;
+    }
     if (!platform::Files::KeepAside(saveFile, k_DamagedSuffix, k_DamagedFilesKept, keptAs, &error)) {
         // Saving now would overwrite the only copy of the player's progress.
         m_SavingBlocked = true;
@@ -556,6 +609,9 @@ SaveReadResult PlayerData::ReadFromBytes(std::span<const std::uint8_t> bytes, Pl
     return result;
 }
 
-void PlayerData::ResetInstanceForTests() { m_Instance.reset(); }
+void PlayerData::ResetInstanceForTests() {
+    m_Instance.reset();
+    SaveLock().Release();
+}
 
 }  // namespace game

@@ -139,8 +139,10 @@ public:
     static bool Create();
     // Resets the progress part of the profile to a new game and saves. False when the save failed.
     static bool NewSave();
-    // Writes the whole profile. False (and an error in the log) when the file could not be written,
-    // and at once while saving is blocked (see savingBlocked()).
+    // Writes the whole profile. False when the file could not be written (the old file is then
+    // left whole), and at once while saving is blocked (see savingBlocked()) or another instance
+    // holds the data folder (see otherInstanceHoldsProfile()). A failing save is logged once, not at
+    // every save until it works again; every save tries again, and the first that works says so.
     bool Save();
     // Loads the save file into this profile. A file that can't be read is kept aside (see
     // k_DamagedSuffix) and a new profile starts; false then. When it can't even be kept aside it
@@ -150,6 +152,11 @@ public:
     // rest of the session, and later Create() calls keep the in-memory profile instead of reading
     // the damaged file again.
     bool savingBlocked() const { return m_SavingBlocked; }
+    // True when another running copy of the game held the save file's lock ("<file>.lock") as this
+    // one came to save or load: this one then never saves (and moves no file) for the rest of the
+    // session, since whatever it wrote would throw away the other's progress.
+    bool otherInstanceHoldsProfile() const { return m_OtherInstance; }
+    static constexpr const char* k_LockSuffix = ".lock";
 
     // --- owned things ---------------------------------------------------------------------
     void Add(ConsumableType type);
@@ -204,8 +211,15 @@ private:
     void WriteTo(SaveWriter& w) const;
     // Moves a file that can't be read out of the way so the new profile does not overwrite it.
     void KeepDamagedFileAside(const std::string& reason);
+    // Takes the lock beside saveFile when it is not held yet; false when this copy must not write
+    // (another holds it, now or earlier in the session).
+    bool TakeSaveLock();
+    void ReportSaveResult(bool saved, const std::string& error);
 
     bool m_SavingBlocked = false;
+    bool m_OtherInstance = false;
+    // A save failed and was logged; the next failures stay quiet until one works.
+    bool m_SaveFailing = false;
     // The file holds what memory holds, as of the last read or save: what Create() answers.
     bool m_MatchesFile = false;
 

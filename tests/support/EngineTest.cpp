@@ -85,6 +85,8 @@ void ResetEngineState() {
     platform::ScreenCapture::SetCaptureHook({});
     platform::ContentPacks::Reset();
     platform::ContentPacks::SetTimeoutSeconds(30);
+    // A test that made the disk "full" must not fail the next one's saves.
+    platform::Files::FailWritesForTests(0, 0);
     // Game code under engine-only fixtures (the world curver) reads the comfort switches too.
     game::ComfortSettings::ResetForTests();
 }

@@ -17,6 +17,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/TextMesh.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ContentSizeFitter.h"
@@ -184,6 +185,12 @@ void RegisterRender() {
     TypeRegistry::Register<MeshRenderer>("MeshRenderer")
         .Field("mesh", &MeshRenderer::mesh)
         .Field("sharedMaterials", &MeshRenderer::sharedMaterials);
+    TypeRegistry::Register<TextMesh>("TextMesh")
+        .Setter<std::string>("text", [](TextMesh& t, const std::string& text) { t.SetText(text); })
+        .Field("characterSize", &TextMesh::characterSize)
+        .Field("strokeWidth", &TextMesh::strokeWidth)
+        .Field("depth", &TextMesh::depth)
+        .CopyState([](const TextMesh& from, TextMesh& to) { to.SetText(from.text()); });
 
     TypeRegistry::RegisterEnum<ParticleSystemSimulationSpace>("ParticleSystemSimulationSpace")
         .Value("Local", ParticleSystemSimulationSpace::Local)

@@ -118,15 +118,15 @@ void BuildBox(Builder& b, Vector3 size) {
     }
 }
 
-void BuildPlane(Builder& b, Vector3 size, int cells) {
+void BuildPlane(Builder& b, Vector3 size, int cellsX, int cellsZ) {
     const std::uint32_t first = static_cast<std::uint32_t>(b.mesh.vertices.size());
-    for (int r = 0; r <= cells; ++r)
-        for (int c = 0; c <= cells; ++c) {
-            const float u = static_cast<float>(c) / static_cast<float>(cells);
-            const float v = static_cast<float>(r) / static_cast<float>(cells);
+    for (int r = 0; r <= cellsZ; ++r)
+        for (int c = 0; c <= cellsX; ++c) {
+            const float u = static_cast<float>(c) / static_cast<float>(cellsX);
+            const float v = static_cast<float>(r) / static_cast<float>(cellsZ);
             b.Add({(u - 0.5f) * size.x, 0, (v - 0.5f) * size.z}, {0, 1, 0}, {u, v});
         }
-    b.Grid(first, cells, cells);
+    b.Grid(first, cellsX, cellsZ);
 }
 
 // Latitude rows from the top pole down; `yOffset(row)` lifts rows (the capsule's halves).
@@ -211,13 +211,64 @@ void OrientAndClean(Mesh& mesh) {
     mesh.indices.swap(kept);
 }
 
+// The sagitta of a chord spanning `angle` on a circle of `radius`: how far its middle falls inside.
+float ChordError(float radius, float angle) { return radius * (1.0f - std::cos(angle * 0.5f)); }
+
+float RoundError(PrimitiveType type, const PrimitiveParams& p) {
+    const auto around = [&p](float radius) { return ChordError(radius, 2.0f * kPi / static_cast<float>(p.segments)); };
+    switch (type) {
+        case PrimitiveType::Sphere: return std::max(around(p.radius), ChordError(p.radius, kPi / static_cast<float>(p.rings)));
+        case PrimitiveType::Capsule: return std::max(around(p.radius), ChordError(p.radius, kPi / static_cast<float>(p.rings)));
+        case PrimitiveType::Cylinder:
+        case PrimitiveType::Cone: return around(p.radius);
+        case PrimitiveType::Torus:
+            return std::max(around(p.radius + p.tubeRadius), ChordError(p.tubeRadius, 2.0f * kPi / static_cast<float>(p.rings)));
+        case PrimitiveType::Box:
+        case PrimitiveType::Plane: return 0;
+    }
+    return 0;
+}
+
+// The next coarser detail of a round primitive; false when it is as coarse as it may get. Boxes
+// and planes keep theirs: a plane's cells are what lets the track bend.
+bool Coarser(PrimitiveType type, const PrimitiveParams& p, PrimitiveParams& out) {
+    constexpr int kMinSegments = 6;
+    constexpr int kMinRings = 4;
+    if (type == PrimitiveType::Box || type == PrimitiveType::Plane) return false;
+    PrimitiveParams next = p;
+    next.segments = std::max(kMinSegments, p.segments / 2);
+    if (type != PrimitiveType::Cylinder && type != PrimitiveType::Cone) next.rings = std::max(kMinRings, p.rings / 2);
+    next = Normalise(type, next);
+    if (next.segments == p.segments && next.rings == p.rings) return false;
+    out = next;
+    return true;
+}
+
+std::shared_ptr<Mesh> BuildOne(PrimitiveType type, const PrimitiveParams& p);
+
 std::shared_ptr<const Mesh> Build(PrimitiveType type, const PrimitiveParams& p) {
+    std::shared_ptr<Mesh> mesh = BuildOne(type, p);
+    PrimitiveParams level = p;
+    PrimitiveParams next;
+    while (Coarser(type, level, next)) {
+        mesh->coarser.push_back(BuildOne(type, next));
+        level = next;
+    }
+    return mesh;
+}
+
+std::shared_ptr<Mesh> BuildOne(PrimitiveType type, const PrimitiveParams& p) {
     auto mesh = std::make_shared<Mesh>();
+    mesh->roundError = RoundError(type, p);
     mesh->name = std::string(Mesh::PrimitiveTypeName(type));
     Builder b{*mesh};
     switch (type) {
         case PrimitiveType::Box: BuildBox(b, p.size); break;
-        case PrimitiveType::Plane: BuildPlane(b, p.size, p.segments); break;
+        case PrimitiveType::Plane:
+            BuildPlane(b, p.size, p.segments, p.segments);
+            mesh->planeCells = p.segments;
+            mesh->planeSize = p.size;
+            break;
         case PrimitiveType::Sphere: BuildSphere(b, p); break;
         case PrimitiveType::Capsule: BuildCapsule(b, p); break;
         case PrimitiveType::Cylinder: BuildCylinder(b, p, false); break;
@@ -259,6 +310,26 @@ std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type, const PrimitiveP
     std::lock_guard lock(cache.mutex);
     auto& slot = cache.meshes[key];
     if (!slot) slot = Build(type, p);
+    return slot;
+}
+
+const std::shared_ptr<const Mesh>& Mesh::PlaneGrid(Vector3 size, int cellsX, int cellsZ) {
+    using GridKey = std::tuple<float, float, int, int>;
+    static std::mutex mutex;
+    static std::map<GridKey, std::shared_ptr<const Mesh>> grids;
+    const float x = Positive(size.x, 1), z = Positive(size.z, 1);
+    const int cx = std::clamp(cellsX, 1, 128), cz = std::clamp(cellsZ, 1, 128);
+    std::lock_guard lock(mutex);
+    auto& slot = grids[GridKey{x, z, cx, cz}];
+    if (!slot) {
+        auto mesh = std::make_shared<Mesh>();
+        mesh->name = "plane";
+        Builder b{*mesh};
+        BuildPlane(b, {x, 0, z}, cx, cz);
+        OrientAndClean(*mesh);
+        mesh->RecalculateBounds();
+        slot = std::move(mesh);
+    }
     return slot;
 }
 

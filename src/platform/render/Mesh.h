@@ -48,12 +48,28 @@ public:
     Vector3 boundsMin{0, 0, 0};
     Vector3 boundsMax{0, 0, 0};
 
+    // Round primitives come with coarser versions of themselves, each with about half the
+    // segments (and rings) of the one before, finest first: a far piece needs few triangles to
+    // look the same, and a software rasteriser pays for every one. `roundError` is how far this
+    // mesh's flat facets stray from the true round surface, in object units (0 for flat shapes),
+    // so a renderer can pick the coarsest version whose error stays under a pixel on screen.
+    float roundError = 0;
+    std::vector<std::shared_ptr<const Mesh>> coarser;
+
+    // A plane's cells a side (0 for other meshes). A stretched plane needs its many cells only
+    // along the axis the track bends over; PlaneGrid gives the same plane with fewer across.
+    int planeCells = 0;
+    Vector3 planeSize{0, 0, 0};
+
     std::size_t triangleCount() const { return indices.size() / 3; }
     void RecalculateBounds();
 
     // The shared mesh for a primitive; the same (clamped) parameters give the same pointer.
     static std::shared_ptr<const Mesh> Primitive(PrimitiveType type, const PrimitiveParams& params = {});
     static std::size_t PrimitiveCacheSize();
+    // A plane of `size.x` by `size.z` with `cellsX` by `cellsZ` cells (each 1..128), shared and
+    // kept for the life of the program, so the reference stays valid.
+    static const std::shared_ptr<const Mesh>& PlaneGrid(Vector3 size, int cellsX, int cellsZ);
     static bool ParsePrimitiveType(std::string_view name, PrimitiveType& out);
     static std::string_view PrimitiveTypeName(PrimitiveType type);
     // Reads {"primitive": "torus", "radius": 0.5, ...} (keys as in PrimitiveParams; "size" is

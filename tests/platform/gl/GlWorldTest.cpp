@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -89,16 +90,20 @@ TEST(GlWorldBatches, IdenticalMeshesShareOneInstancedDrawWhateverTheirColours) {
     const auto box = Mesh::Primitive(PrimitiveType::Box);
     const MaterialPtr pink = MakeMaterial("World", {1, 0.4f, 0.7f, 1});
     const MaterialPtr blue = MakeMaterial("World", {0.3f, 0.5f, 1, 1});
-    for (int i = 0; i < 300; ++i) f.draws.push_back(Item(sprinkle, i % 2 ? pink : blue, {i * 0.1f, 0, 5}));
+    for (int i = 0; i < 300; ++i) f.draws.push_back(Item(sprinkle, i % 2 ? pink : blue, {(i % 30) * 0.1f - 1.5f, 0, 5 + (i / 30) * 0.3f}));
     for (int i = 0; i < 5; ++i) f.draws.push_back(Item(box, pink, {0, 0, i * 2.0f}));
     f.draws.push_back(Item(box, pink, {0, 0, 3}, {-1, 1, 1}));  // mirrored: the other winding
 
     WorldBatchList out;
     BuildWorldBatches(f, f.cameras[0], out);
-    ASSERT_EQ(out.batches.size(), 3u);
+    ASSERT_GE(out.batches.size(), 3u);
     std::size_t sprinkles = 0, boxes = 0, mirrored = 0;
     for (const WorldBatch& b : out.batches) {
-        if (b.mesh->get() == sprinkle.get()) sprinkles += b.count;
+        // A sprinkle may be drawn at a coarser level of detail: the same shape all the same.
+        const bool isSprinkle = b.mesh->get() == sprinkle.get() ||
+                                std::any_of(sprinkle->coarser.begin(), sprinkle->coarser.end(),
+                                            [&b](const auto& level) { return level.get() == b.mesh->get(); });
+        if (isSprinkle) sprinkles += b.count;
         else if (b.mirrored) mirrored += b.count;
         else boxes += b.count;
     }
@@ -113,7 +118,7 @@ TEST(GlWorldBatches, IdenticalMeshesShareOneInstancedDrawWhateverTheirColours) {
         sawBlue |= inst.color == blue->color;
     }
     EXPECT_TRUE(sawPink && sawBlue);
-    EXPECT_EQ(out.triangleCount(), 300 * sprinkle->triangleCount() + 6 * box->triangleCount());
+    EXPECT_LE(out.triangleCount(), 300 * sprinkle->triangleCount() + 6 * box->triangleCount());
 }
 
 TEST(GlWorldBatches, PassesOrderSkyFirstShadowsThenTransparentFarToNear) {
@@ -244,6 +249,7 @@ TEST_F(GlWorld, ShadersBuildAndTheRendererBecomesTheActiveBackend) {
 TEST_F(GlWorld, MeshCacheUploadsEachMeshOnceAndDropsItWhenTheMeshIsGone) {
     RenderFrame f = EmptyFrame();
     auto own = std::make_shared<Mesh>(*Mesh::Primitive(PrimitiveType::Sphere));
+    own->coarser.clear();  // a mesh of its own: drawn as it is, never as the shared primitive's levels
     const auto box = Mesh::Primitive(PrimitiveType::Box);
     const MaterialPtr m = MakeMaterial("World", {1, 0.5f, 0.2f, 1});
     for (int i = 0; i < 20; ++i) f.draws.push_back(Item(box, m, {i - 10.0f, 0, 8}));
@@ -301,8 +307,9 @@ TEST_F(GlWorld, ShowcaseSceneDrawsWithFewCallsAndLooksRight) {
     std::printf("showcase: %d draw calls, %d triangles, %d objects instanced\n", s.drawCalls, s.triangles, s.instances);
     // 1 sky, 1 track box batch (road and blocks), 1 sprinkle batch, torus, sphere, shadow, particles.
     EXPECT_LE(s.drawCalls, 8);
-    EXPECT_GE(s.instances, 300);
-    EXPECT_GT(s.triangles, 300 * static_cast<int>(sprinkle->triangleCount()));
+    // The last sprinkles lie past the fog's end and are left out; far ones are drawn coarser.
+    EXPECT_GE(s.instances, 250);
+    EXPECT_GT(s.triangles, 250 * static_cast<int>(sprinkle->coarser.back()->triangleCount()));
 
     if (const char* path = std::getenv("CW_GLWORLD_SHOT"); path && *path) {
         const auto png = image.EncodeToPNG(false);

@@ -32,6 +32,11 @@ constexpr int kFallbackFrameRate = 60;
 constexpr int kMinimisedFrameRate = 30;
 constexpr int kMaxGamepads = 4;
 constexpr int kPadKeyBase = 1 << 20;  // gamepad buttons as key ids, away from every scancode
+// The first frames upload meshes and warm caches: not what a frame costs once the game is going.
+constexpr int kWarmUpFrames = 10;
+// With vsync the swap itself waits for the display: the cap leaves it the last stretch, so a
+// 30 fps cap on a 60 Hz screen lands on every other refresh instead of sliding to every third.
+constexpr double kVsyncSlackSeconds = 0.002;
 
 bool EnvSet(const char* name) {
     const char* v = std::getenv(name);
@@ -82,6 +87,7 @@ struct SdlBackend::Impl {
     std::size_t renderersReady = 0;  // how many of `renderers` have had their Init
     bool vsyncChecked = false;
     Uint64 lastGlErrorLog = 0;
+    FrameTimes frameTimes;
 
     bool Open(const WindowSettings& settings, std::string& error);
     void Close();
@@ -96,7 +102,7 @@ struct SdlBackend::Impl {
     void SyncTextInput(Scene& scene);
     void Draw(Scene& scene);
     void CheckGlErrors();
-    void Pace(Uint64 frameStart) const;
+    void Pace(Uint64 frameStart, int frameRateCap) const;
     void CheckVsync(int frame, Uint64 runStart);
 };
 
@@ -143,6 +149,24 @@ bool SdlBackend::Impl::Open(const WindowSettings& settings, std::string& error) 
         return false;
     }
     SDL_GL_MakeCurrent(window, context);
+    // On a CPU rasteriser four samples cost several times the frame; the window is made again
+    // without them (the renderer is only known once a context exists).
+    if (IsSoftwareRenderer(GlText(GL_RENDERER))) {
+        int samples = 0;
+        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+        if (samples > 0) {
+            SDL_GL_DeleteContext(context);
+            context = nullptr;
+            SDL_DestroyWindow(window);
+            window = nullptr;
+            if (!MakeWindow(settings, false)) {
+                error = std::string("no OpenGL window could be made: ") + SDL_GetError();
+                Close();
+                return false;
+            }
+            SDL_GL_MakeCurrent(window, context);
+        }
+    }
 
     // SDL reports what the context was made with; epoxy reads what the driver really gave.
     int profile = 0;
@@ -448,13 +472,19 @@ void SdlBackend::Impl::CheckVsync(int frame, Uint64 runStart) {
     Log::Info("The display does not pace buffer swaps; the game keeps its own frame rate.");
 }
 
-void SdlBackend::Impl::Pace(Uint64 frameStart) const {
-    if (vsync && !minimised) return;
-    int fps = Time::targetFrameRate();
-    if (fps <= 0) fps = kFallbackFrameRate;
-    if (minimised) fps = std::min(fps, kMinimisedFrameRate);
+void SdlBackend::Impl::Pace(Uint64 frameStart, int frameRateCap) const {
+    int fps = frameRateCap >= 0 ? frameRateCap : Time::targetFrameRate();
+    if (frameRateCap < 0 && fps <= 0) fps = kFallbackFrameRate;
+    // Nobody sees a minimised window: uncapped or not, it must not spin.
+    if (minimised) fps = fps > 0 ? std::min(fps, kMinimisedFrameRate) : kMinimisedFrameRate;
+    if (fps <= 0) return;
     const Uint64 freq = SDL_GetPerformanceFrequency();
-    const Uint64 deadline = frameStart + freq / static_cast<Uint64>(fps);
+    Uint64 period = freq / static_cast<Uint64>(fps);
+    if (vsync && !minimised) {
+        const auto slack = static_cast<Uint64>(kVsyncSlackSeconds * static_cast<double>(freq));
+        period = period > slack ? period - slack : 0;
+    }
+    const Uint64 deadline = frameStart + period;
     for (;;) {
         const Uint64 now = SDL_GetPerformanceCounter();
         if (now >= deadline) return;
@@ -482,6 +512,7 @@ bool SdlBackend::Open(const WindowSettings& settings, std::string& error) {
 bool SdlBackend::isOpen() const { return m->window != nullptr; }
 bool SdlBackend::vsyncActive() const { return m->vsync; }
 int SdlBackend::drawableWidth() const { return m->drawableW; }
+const FrameTimes& SdlBackend::frameTimes() const { return m->frameTimes; }
 int SdlBackend::drawableHeight() const { return m->drawableH; }
 
 void SdlBackend::AddRenderer(std::unique_ptr<FrameRenderer> renderer) {
@@ -510,6 +541,7 @@ int SdlBackend::Run(Scene& scene, const WindowRunOptions& options) {
     Uint64 last = runStart;
     const int firstFps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : kFallbackFrameRate;
     s.running = options.frames != 0;
+    s.frameTimes.Clear();
 
     for (int frame = 0; s.running; ++frame) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
@@ -518,6 +550,7 @@ int SdlBackend::Run(Scene& scene, const WindowRunOptions& options) {
         if (!s.running) break;
 
         const double measured = static_cast<double>(frameStart - last) / static_cast<double>(freq);
+        if (frame > kWarmUpFrames) s.frameTimes.Add(measured * 1000.0);
         // A scripted capture (a frame count and a screenshot) steps a fixed frame time, so the
         // picture of frame N is the same on any machine, however slowly it draws.
         const bool fixedStep = frame == 0 || (options.frames > 0 && wantShot);
@@ -547,7 +580,12 @@ int SdlBackend::Run(Scene& scene, const WindowRunOptions& options) {
         }
         if (lastFrame) break;
         s.CheckVsync(frame, runStart);
-        s.Pace(frameStart);
+        s.Pace(frameStart, options.frameRateCap);
+    }
+    if (s.frameTimes.count() > 0) {
+        const int cap = options.frameRateCap >= 0 ? options.frameRateCap : Time::targetFrameRate();
+        const std::string capText = cap > 0 ? Log::Format("capped at {0} fps", cap) : std::string("uncapped");
+        Log::Info(Log::Format("Window: {0}; {1}, vsync {2}.", s.frameTimes.SummaryLine(), capText, s.vsync ? "on" : "off"));
     }
     if (wantShot && !shotTaken) {
         Log::Warning(Log::Format("The game ended before a frame was drawn, so the screenshot {0} was not taken.",

@@ -5,8 +5,9 @@
 //
 // Frame: device events -> this frame's finger events -> Scene::Tick(real dt) -> clear to the
 // kitchen colour -> the renderers in order (world, then UI) -> optional capture -> swap. With
-// vsync the swap paces the loop; without it (or while minimised) the loop sleeps to
-// Time::targetFrameRate (60 when the game asks for none).
+// vsync the swap paces the loop up to the display's rate, and the loop sleeps to the frame-rate cap
+// (WindowRunOptions::frameRateCap, else Time::targetFrameRate, 60 when the game asks for none).
+// At the end of a run one line logs the wall-clock frame times (median, p95).
 //
 // Enter, keypad Enter and a gamepad's A confirm on the top-most panel; Escape and a gamepad's B,
 // Back or Start cancel on it (UISystem::SendPanelKey). A cancel no panel takes raises
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "platform/backend/sdl/FrameRenderer.h"
+#include "platform/backend/sdl/FrameTimes.h"
 
 namespace platform {
 
@@ -36,6 +38,9 @@ struct WindowRunOptions {
     std::string screenshot;  // PNG of the last frame drawn, when set
     // Read at the end of every frame; true ends the loop (the game's own quit request).
     std::function<bool()> quitRequested;
+    // Frames a second at most. Below 0: Time::targetFrameRate, what the game asks. 0: as fast as
+    // the machine draws (open the window without vsync too), to measure what a frame costs.
+    int frameRateCap = -1;
 };
 
 class SdlBackend {
@@ -64,8 +69,10 @@ public:
 
     void Close();
 
-    // What this run got, for logs and tests.
+    // What this run got, for logs and tests. frameTimes() covers the last Run, less its first
+    // frames (uploads and caches warming up are not the steady cost).
     bool vsyncActive() const;
+    const FrameTimes& frameTimes() const;
     int drawableWidth() const;
     int drawableHeight() const;
 

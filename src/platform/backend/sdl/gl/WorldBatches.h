@@ -4,6 +4,12 @@
 // repeats becomes one instanced draw, whatever the materials' colours, because colour and
 // emission travel per instance: hundreds of sprinkles cost one draw call, not hundreds.
 //
+// Only what can show is drawn: an object wholly behind the eye, outside the (bent) view or past the
+// end of the fog (where it would be fog colour in front of a fog-coloured horizon) is left out, and
+// a stretched plane is drawn with no more cells along each side than the bend needs, and
+// a round primitive is drawn at the coarsest of its levels of detail whose facets stay within
+// half a pixel of the true surface, so the switch from one level to the next cannot be seen.
+//
 // Order: sky first (behind everything, never bent), then first-material passes, then the extra
 // material passes drawn over them, then blob shadows, then transparent surfaces back to front.
 #include <cstdint>
@@ -65,9 +71,21 @@ struct WorldBatchList {
         WorldPass pass = WorldPass::Opaque;
         bool mirrored = false;
         bool settingsSky = false;
+        std::uint8_t lod = 0;  // 0: the item's own mesh; n: its coarser[n - 1]
+        const std::shared_ptr<const Mesh>* grid = nullptr;  // a plane drawn with fewer cells
     };
     std::vector<Entry> scratch;
 };
+
+// Facets may stray this many pixels from the true round surface before a finer mesh is drawn.
+inline constexpr float kLodPixelError = 0.5f;
+// A plane's cells need be no longer than this (world units) for the bend to stay smooth: the
+// straight edge of a cell strays from the curve by curve * length^2 / 8, well under a pixel.
+inline constexpr float kPlaneCellLength = 2.0f;
+
+// The level of detail (0: the mesh itself, n: mesh.coarser[n - 1]) for a piece whose facets are
+// seen at `pixelsPerUnit` screen pixels per object unit.
+std::uint8_t ChooseLod(const Mesh& mesh, float pixelsPerUnit);
 
 // The camera's batches: only layers in its culling mask; the scene's sky mesh only when the
 // camera clears with its skybox. Items without a mesh or triangles, and null materials, are skipped.

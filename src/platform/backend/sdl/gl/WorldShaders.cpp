@@ -53,8 +53,14 @@ out vec4 v_Emission;
 void main() {
     mat4 model = mat4(i_Model0, i_Model1, i_Model2, i_Model3);
     vec3 view = Bend((u_View * (model * vec4(a_Position, 1.0))).xyz);
-    // Inverse transpose: a squashed donut still lights like a squashed donut.
-    mat3 normalMatrix = mat3(u_View) * transpose(inverse(mat3(model)));
+    // The cofactor matrix is the inverse transpose times the determinant: the same directions
+    // (a squashed donut still lights like a squashed donut) for three cross products instead of a
+    // full inverse per vertex, which a software rasteriser feels. The determinant's sign keeps a
+    // mirrored piece's normals pointing out.
+    mat3 m = mat3(model);
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    float handed = dot(m[0], cross(m[1], m[2])) < 0.0 ? -1.0 : 1.0;
+    mat3 normalMatrix = mat3(u_View) * (cofactor * handed);
     v_Normal = normalMatrix * a_Normal;
     v_ViewPos = view;
     v_Uv = a_Uv;

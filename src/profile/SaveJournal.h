@@ -1,0 +1,18 @@
+#pragma once
+// A trace of profile saves for the crash harness (scripts/killsave): with CW_SAVE_JOURNAL naming a
+// file, every save appends "pending <sha256>" before it touches the disk and "saved <sha256>" or
+// "failed <sha256>" after, each line written straight to the kernel, so a process killed at any
+// instant leaves a journal that says which two states the save file may hold. Without the variable
+// it does nothing.
+#include <cstdint>
+#include <span>
+
+namespace game {
+
+class SaveJournal {
+public:
+    static void Pending(std::span<const std::uint8_t> bytes);
+    static void Finished(std::span<const std::uint8_t> bytes, bool saved);
+};
+
+}  // namespace game
