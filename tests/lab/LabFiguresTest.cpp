@@ -13,6 +13,19 @@
 
 namespace {
 
+// Built field by field: GCC's optimiser takes a braced aggregate with a string inside for one read
+// before it is written.
+game::LabReportInfo ReportInfo(int runs, int firstSeed, const char* version, double wallSeconds, int jobs) {
+    game::LabReportInfo info;
+    info.settings.runsPerGroup = runs;
+    info.settings.firstSeed = firstSeed;
+    info.settings.maxSeconds = 600;
+    info.version = version;
+    info.wallSeconds = wallSeconds;
+    info.jobs = jobs;
+    return info;
+}
+
 using nlohmann::json;
 
 game::LabRun MakeRun(int preset, const char* skill, int seed, double distance, double seconds, const char* death,
@@ -123,7 +136,7 @@ TEST(LabFigures, CsvRowsQuoteWhatNeedsItAndSummaryJsonCarriesTheSpreads) {
 TEST(LabFigures, ReportDrawsEveryChartAndEscapesContentNames) {
     std::vector<game::LabRun> runs{MakeRun(0, "average", 1, 100, 30, "<Spoon>"), MakeRun(1, "perfect", 1, 400, 90, "Cake")};
     const std::vector<game::LabGroup> groups = game::Summarise(runs);
-    const std::string html = game::ReportHtml(groups, {{1, 1, 600, ""}, "0.1.0", 1.5, 2});
+    const std::string html = game::ReportHtml(groups, ReportInfo(1, 1, "0.1.0", 1.5, 2));
     for (const char* chart : {"survival", "histogram", "deaths-by-obstacle", "deaths-by-zone", "pickups", "uptime"})
         EXPECT_NE(html.find(std::string("data-chart=\"") + chart + "\""), std::string::npos) << chart;
     EXPECT_NE(html.find("data-table=\"spreads\""), std::string::npos);

@@ -19,6 +19,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Built field by field: GCC's optimiser takes a braced aggregate with a string inside for one read
+// before it is written.
+game::LabReportInfo ReportInfo(int runs, int firstSeed, const char* version, double wallSeconds, int jobs) {
+    game::LabReportInfo info;
+    info.settings.runsPerGroup = runs;
+    info.settings.firstSeed = firstSeed;
+    info.settings.maxSeconds = 600;
+    info.version = version;
+    info.wallSeconds = wallSeconds;
+    info.jobs = jobs;
+    return info;
+}
+
 // CW_CHROMIUM names the browser; else the first chromium on PATH.
 std::string FindChromium() {
     if (const char* set = std::getenv("CW_CHROMIUM"); set && *set) return set;
@@ -70,7 +83,7 @@ TEST(LabReportInBrowser, ChromiumDrawsEveryChart) {
         }
     const std::vector<game::LabGroup> groups = game::Summarise(runs);
     const fs::path page = folder.path() / "report.html";
-    std::ofstream(page) << game::ReportHtml(groups, {{12, 0, 600, ""}, "test", 1, 1});
+    std::ofstream(page) << game::ReportHtml(groups, ReportInfo(12, 0, "test", 1, 1));
 
     // A profile of its own, and none of the background traffic a closed network refuses.
     std::string command = Quoted(chromium) +
