@@ -8,6 +8,9 @@
 
 #include "character/CharacterCollider.h"
 #include "character/CharacterInputController.h"
+#include "flow/BotQuiz.h"
+#include "obstacles/FlameContact.h"
+#include "obstacles/LaneQuiz.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Time.h"
@@ -16,6 +19,7 @@
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/TextMesh.h"
 #include "track/TrackManager.h"
 #include "track/TrackSegment.h"
 
@@ -23,6 +27,14 @@ namespace game {
 
 using platform::Quaternion;
 using platform::Vector3;
+
+// The track at one distance ahead of the body: where it is and how it turns.
+struct BotTrackSample {
+    Vector3 position{0, 0, 0};
+    Quaternion inverseRotation{1, 0, 0, 0};
+    float distance = 0;
+};
+using TrackSample = BotTrackSample;
 
 namespace {
 
@@ -44,13 +56,79 @@ constexpr float k_SlideLeadSeconds = 0.35f;
 // Jump starts tried around the one that centres the arc on the obstacle.
 constexpr std::array<float, 9> k_JumpShifts{0, -0.5f, 0.5f, -1, 1, -1.5f, 1.5f, -2, 2};
 
-// The track at one distance ahead of the body: where it is and how it turns.
-struct TrackSample {
-    Vector3 position{0, 0, 0};
-    Quaternion inverseRotation{1, 0, 0, 0};
-    float distance = 0;
-};
 constexpr int k_Samples = 17;
+
+// Along-track and sideways speeds below these are the noise of sampling a bending track: the
+// piece stands.
+constexpr float k_StillSpeed = 1.0f;
+constexpr float k_StillDrift = 0.25f;
+// A sideways mover is kept clear of for this long either side of the moment the donut meets it:
+// its pace is judged from a frame or two.
+constexpr float k_SweepSlack = 0.15f;
+constexpr int k_SweepSteps = 8;
+// A quiz's wrong lanes are left this long before the donut reaches its walls.
+constexpr float k_QuizLeadSeconds = 0.5f;
+constexpr float k_QuizWallHeight = 2;
+constexpr float k_QuizLaneWidth = 0.45f;
+
+// A centre sliding across the lanes turns at the outer lanes' centres.
+float Bounce(float x, float half) {
+    if (!(half > 0)) return x;
+    const float period = 4 * half;
+    float u = std::fmod(x + half, period);
+    if (u < 0) u += period;
+    if (u > 2 * half) u = period - u;
+    return u - half;
+}
+
+// A moving box becomes the standing box the donut would meet at the same moments: one flying at
+// the donut is met sooner, so it stands nearer; one sliding across covers every place it passes
+// while the donut is level with it.
+void PredictBox(const BotView& v, SeenBox& b) {
+    const bool along = std::abs(b.vz) >= k_StillSpeed;
+    const bool across = std::abs(b.vx) >= k_StillDrift;
+    const float vx = b.vx;
+    const float vz = b.vz;
+    b.vx = 0;
+    b.vz = 0;
+    if (!along && !across) return;
+    const float closing = v.speed - (along ? vz : 0);
+    if (closing < 0.5f) return;  // keeps pace with the donut or draws away: met where it is, if ever
+    const float depth = v.bodyHalfDepth + k_Margin;
+    const float t0 = std::max(0.0f, (b.z0 - depth) / closing);
+    const float t1 = std::max(t0, (b.z1 + depth) / closing);
+    if (along && b.z0 > depth) {
+        const float f = v.speed / closing;
+        const float z0 = depth + (b.z0 - depth) * f;
+        b.z1 = std::max(z0, (b.z1 + depth) * f - depth);
+        b.z0 = z0;
+    }
+    if (!across) return;
+    // Something flying down the track keeps its line; only a piece sliding across turns.
+    const bool patrol = !along;
+    const float half = (b.x1 - b.x0) * 0.5f;
+    const float centre = (b.x0 + b.x1) * 0.5f;
+    const float from = std::max(0.0f, t0 - k_SweepSlack);
+    const float to = t1 + k_SweepSlack;
+    float lo = centre;
+    float hi = centre;
+    for (int k = 0; k <= k_SweepSteps; ++k) {
+        const float t = from + (to - from) * static_cast<float>(k) / static_cast<float>(k_SweepSteps);
+        const float x = patrol ? Bounce(centre + vx * t, v.laneOffset) : centre + vx * t;
+        if (k == 0) lo = hi = x;
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+    b.x0 = lo - half;
+    b.x1 = hi + half;
+}
+
+BotView Predicted(const BotView& view) {
+    BotView v = view;
+    if (v.speed < 0.5f) return v;  // a run that stands still meets nothing
+    for (int i = 0; i < v.obstacleCount; ++i) PredictBox(v, v.obstacles[static_cast<std::size_t>(i)]);
+    return v;
+}
 
 class Planner {
 public:
@@ -351,7 +429,8 @@ int Corners(const platform::Collider& c, std::array<Vector3, 8>& out) {
     return 8;
 }
 
-const TrackSample& Nearest(const std::array<TrackSample, k_Samples>& samples, int count, const Vector3& p) {
+const TrackSample& Nearest(std::span<const TrackSample> samples, const Vector3& p) {
+    const int count = static_cast<int>(samples.size());
     int best = 0;
     float bestDistance = glm::dot(p - samples[0].position, p - samples[0].position);
     for (int k = 1; k < count; ++k) {
@@ -382,6 +461,21 @@ SeenBox InTrackFrame(const std::array<Vector3, 8>& corners, const TrackSample& s
         box.z1 = std::max(box.z1, z);
     }
     return box;
+}
+
+SeenBox BoxOf(const platform::Collider& c, std::span<const TrackSample> samples) {
+    std::array<Vector3, 8> corners{};
+    Corners(c, corners);
+    Vector3 mid{0, 0, 0};
+    for (const Vector3& p : corners) mid += p;
+    return InTrackFrame(corners, Nearest(samples, mid / 8.0f));
+}
+
+// Where a point is in the bot's frame: x sideways, z ahead.
+platform::Vector2 InTrackFrame(const Vector3& p, std::span<const TrackSample> samples) {
+    const TrackSample& s = Nearest(samples, p);
+    const Vector3 q = s.inverseRotation * (p - s.position);
+    return {q.x, q.z + s.distance};
 }
 
 void ReadBody(const CharacterInputController& controller, const CharacterCollider& body, BotView& view) {
@@ -459,18 +553,9 @@ bool AutoplayBot::Look(BotView& view) {
     const Vector3 centre = node.position() + rotation * Vector3(0, 1.5f, (view.lookAhead - 2) * 0.5f);
     const Vector3 half(4.5f, 2.5f, (view.lookAhead + 2) * 0.5f);
     const std::span<platform::Collider*> hits(m_Hits);
-    std::array<Vector3, 8> corners{};
 
-    const int obstacles = platform::Physics::OverlapBox(centre, half, hits, rotation,
-                                                        platform::LayerMask::Bit(platform::LayerMask::kObstacle));
-    for (int i = 0; i < obstacles; ++i) {
-        const platform::Collider* c = m_Hits[static_cast<std::size_t>(i)];
-        if (!c) continue;
-        Corners(*c, corners);
-        Vector3 mid{0, 0, 0};
-        for (const Vector3& p : corners) mid += p;
-        view.AddObstacle(InTrackFrame(corners, Nearest(samples, sampleCount, mid / 8.0f)));
-    }
+    const std::span<const TrackSample> seen(samples.data(), static_cast<std::size_t>(sampleCount));
+    LookAtObstacles(centre, half, rotation, seen, view);
 
     const std::uint32_t pickupMask = platform::LayerMask::Bit(platform::LayerMask::kCollectable) |
                                      platform::LayerMask::Bit(platform::LayerMask::kPowerup);
@@ -479,7 +564,7 @@ bool AutoplayBot::Look(BotView& view) {
         const platform::Collider* c = m_Hits[static_cast<std::size_t>(i)];
         if (!c) continue;
         const Vector3 p = c->transform().position();
-        const TrackSample& s = Nearest(samples, sampleCount, p);
+        const TrackSample& s = Nearest(seen, p);
         const Vector3 q = s.inverseRotation * (p - s.position);
         const bool powerup = c->gameObject().layer == platform::LayerMask::kPowerup;
         view.AddPickup({q.x, q.z + s.distance, powerup ? k_PowerupWeight : 1.0f});
@@ -487,9 +572,85 @@ bool AutoplayBot::Look(BotView& view) {
     return true;
 }
 
-BotMove AutoplayBot::Decide(const BotView& view) { return Planner(view).Decide(); }
+bool AutoplayBot::FirstLookAt(const void* group) {
+    for (int i = 0; i < m_GroupCount; ++i)
+        if (m_Groups[static_cast<std::size_t>(i)] == group) return false;
+    if (m_GroupCount < k_MaxGroups) m_Groups[static_cast<std::size_t>(m_GroupCount++)] = group;
+    return true;
+}
 
-BotMove AutoplayBot::SideStep(const BotView& view) { return Planner(view).SideStep(); }
+void AutoplayBot::LookAtObstacles(const Vector3& centre, const Vector3& half, const Quaternion& rotation,
+                                  std::span<const TrackSample> samples, BotView& view) {
+    const std::span<platform::Collider*> hits(m_Hits);
+    const int obstacles = platform::Physics::OverlapBox(centre, half, hits, rotation,
+                                                        platform::LayerMask::Bit(platform::LayerMask::kObstacle));
+    m_Motion.BeginFrame(platform::Time::time());
+    m_GroupCount = 0;
+    for (int i = 0; i < obstacles; ++i) {
+        const platform::Collider* c = m_Hits[static_cast<std::size_t>(i)];
+        if (!c) continue;
+        SeenBox box = BoxOf(*c, samples);
+        const BotMotion::Motion motion =
+            m_Motion.Observe(c->handle(), (box.x0 + box.x1) * 0.5f, (box.z0 + box.z1) * 0.5f);
+        if (motion.known) {
+            // A standing piece draws nearer at the run's speed: what is left is its own motion.
+            box.vx = motion.vx;
+            box.vz = motion.vz + view.speed;
+        }
+        view.AddObstacle(box);
+        if (c->gameObject().GetComponent<FlameContact>()) AddColdBurners(*c, samples, view);
+        const platform::Transform* parent = c->transform().parent();
+        const LaneQuiz* quiz = parent ? parent->gameObject().GetComponent<LaneQuiz>() : nullptr;
+        if (quiz && FirstLookAt(quiz)) ReadQuiz(*quiz, samples, view);
+    }
+}
+
+void AutoplayBot::AddColdBurners(const platform::Collider& seen, std::span<const TrackSample> samples,
+                                 BotView& view) {
+    const platform::Transform* hob = seen.transform().parent();
+    if (!hob || !FirstLookAt(hob)) return;
+    for (std::size_t i = 0; i < hob->childCount(); ++i) {
+        const platform::GameObject& burner = hob->GetChild(i)->gameObject();
+        if (!burner.activeInHierarchy() || !burner.GetComponent<FlameContact>()) continue;
+        const platform::Collider* collider = burner.GetComponent<platform::Collider>();
+        // A lit burner was found by the query already.
+        if (!collider || collider->enabled()) continue;
+        view.AddObstacle(BoxOf(*collider, samples));
+    }
+}
+
+void AutoplayBot::ReadQuiz(const LaneQuiz& quiz, std::span<const TrackSample> samples, BotView& view) {
+    const platform::TextMesh* question = quiz.Question.get();
+    float answer = 0;
+    if (!question || !BotQuiz::Solve(question->text(), answer)) return;
+    const platform::TextMesh* open = nullptr;
+    for (const auto& ref : quiz.Answers) {
+        const platform::TextMesh* label = ref.get();
+        float shown = 0;
+        if (!label || !BotQuiz::ReadNumber(label->text(), shown) || std::abs(shown - answer) > 1e-3f) continue;
+        if (open) return;  // two labels show the answer: the walls alone tell which lane is open
+        open = label;
+    }
+    if (!open) return;
+    const platform::Vector2 at = InTrackFrame(open->transform().position(), samples);
+    const float lead = view.speed * k_QuizLeadSeconds;
+    for (int lane = 0; lane <= 2; ++lane) {
+        const float x = static_cast<float>(lane - 1) * view.laneOffset;
+        if (std::abs(x - at.x) < 0.5f * view.laneOffset) continue;
+        const float w = k_QuizLaneWidth * view.laneOffset;
+        view.AddObstacle({x - w, x + w, 0, k_QuizWallHeight, at.y - lead, at.y + 0.35f});
+    }
+}
+
+BotMove AutoplayBot::Decide(const BotView& view) {
+    const BotView seen = Predicted(view);
+    return Planner(seen).Decide();
+}
+
+BotMove AutoplayBot::SideStep(const BotView& view) {
+    const BotView seen = Predicted(view);
+    return Planner(seen).SideStep();
+}
 
 BotMove AutoplayBot::SideStep() {
     if (!Look(m_View)) return BotMove::Right;

@@ -7,31 +7,45 @@
 //
 // Two skills: `perfect` reacts at once and never errs; `average` carries out each decision a
 // quarter of a second late and now and then errs (the wrong move, or a lapse of attention).
+//
+// Moving pieces are judged from how far they moved since the last frame, and met where they
+// will be when the donut gets there. A hob's burners all count as hot, lit or not: a player sees
+// the burners and cannot count on a flame staying out, and every burner is low enough to jump.
+// A lane quiz is read from its board and labels, and the right answer's lane taken early.
 #include <array>
 #include <cstdint>
+#include <span>
 
+#include "flow/BotMotion.h"
 #include "platform/Component.h"
+#include "platform/Math.h"
 #include "platform/Object.h"
 #include "platform/Random.h"
 
 namespace platform {
 class Collider;
+class Transform;
 }
 
 namespace game {
 
 class CharacterInputController;
+class LaneQuiz;
 class TrackManager;
+struct BotTrackSample;
 
 enum class BotSkill { Perfect, Average };
 enum class BotMove { None, Left, Right, Jump, Slide };
 
 // A collider as the bot sees it, in the frame of the track at the donut: x sideways (right
-// positive), y up from the track surface, z ahead along the track from the donut's body.
+// positive), y up from the track surface, z ahead along the track from the donut's body. A box
+// that moves has its own velocity in that frame (a standing piece has none): vz < 0 flies at the
+// donut on top of the run's speed, vx slides it across the lanes.
 struct SeenBox {
     float x0 = 0, x1 = 0;
     float y0 = 0, y1 = 0;
     float z0 = 0, z1 = 0;
+    float vx = 0, vz = 0;
 };
 
 // A pickup: where it lies and how much the bot wants it.
@@ -43,7 +57,7 @@ struct SeenPickup {
 
 // Everything a decision is made from.
 struct BotView {
-    static constexpr int k_MaxObstacles = 48;
+    static constexpr int k_MaxObstacles = 96;
     static constexpr int k_MaxPickups = 48;
 
     float laneOffset = 1;
@@ -140,6 +154,12 @@ protected:
 
 private:
     TrackManager* Track() const;
+    void LookAtObstacles(const platform::Vector3& centre, const platform::Vector3& half,
+                         const platform::Quaternion& rotation, std::span<const BotTrackSample> samples, BotView& view);
+    // The burners of a hob whose flame is out right now, as boxes: they may light at any moment.
+    void AddColdBurners(const platform::Collider& seen, std::span<const BotTrackSample> samples, BotView& view);
+    // Walls ahead of the wrong answers' lanes, once the quiz's sum has been worked out.
+    static void ReadQuiz(const LaneQuiz& quiz, std::span<const BotTrackSample> samples, BotView& view);
     BotMove Mistake(BotMove intended);
     void Send(BotMove move);
 
@@ -151,7 +171,13 @@ private:
     int m_SwipesSent = 0;
     int m_Mistakes = 0;
     BotView m_View;
-    std::array<platform::Collider*, 64> m_Hits{};
+    BotMotion m_Motion;
+    std::array<platform::Collider*, 128> m_Hits{};
+    // What this frame has looked at already: hobs and quizzes show several colliders each.
+    static constexpr int k_MaxGroups = 8;
+    std::array<const void*, k_MaxGroups> m_Groups{};
+    int m_GroupCount = 0;
+    bool FirstLookAt(const void* group);
 };
 
 }  // namespace game

@@ -57,8 +57,9 @@ platform::Routine SimpleAdressablesSpawn::SpawnStartProps() {
             if (percentageCompleteSlider) percentageCompleteSlider->SetValue(percComplete);
             if (percentageText) {
                 const float shown = cumulativePercComplete + percComplete * 100.0f / static_cast<float>(count);
+                // Whole percents: a load already under way when asked would read "66.3333 %".
                 char text[32];
-                std::snprintf(text, sizeof text, "%g %%", static_cast<double>(shown));
+                std::snprintf(text, sizeof text, "%d %%", static_cast<int>(shown));
                 percentageText->text = text;
             }
             co_await platform::NextFrame();

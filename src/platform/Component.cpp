@@ -24,6 +24,7 @@ void Component::RefreshActivation() {
     const bool shouldLive = m_Enabled && m_GameObject->activeInHierarchy();
     if (shouldLive && !m_Live) {
         m_Live = true;
+        m_GameObject->scene().Rejoin(this);
         if (!m_Started && !m_StartQueued) m_GameObject->scene().QueueStart(this);
         OnEnable();
     } else if (!shouldLive && m_Live) {

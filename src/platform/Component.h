@@ -2,6 +2,8 @@
 // Base of every behaviour attached to a game object. The scene calls the hooks:
 // Awake (object first active), OnEnable/OnDisable, Start (before the first Update),
 // Update, LateUpdate, OnDestroy, trigger contact and the application callbacks.
+#include <cstdint>
+
 #include "platform/Object.h"
 #include "platform/Routine.h"
 
@@ -66,6 +68,11 @@ private:
     bool m_Live = false;
     bool m_StartQueued = false;
     bool m_Destroying = false;
+    // Whether the scene's Update / LateUpdate lists hold this component: one that is not live
+    // leaves them until it is enabled again, and comes back in its creation place.
+    bool m_InUpdaters = false;
+    bool m_InLateUpdaters = false;
+    std::uint64_t m_CreationOrder = 0;
 };
 
 }  // namespace platform

@@ -77,9 +77,34 @@ void Scene::ForEachSystem(F&& hook) {
 }
 
 void Scene::Register(Component* component) {
+    component->m_CreationOrder = m_NextCreationOrder++;
     m_Components.push_back(component);
     m_Updaters.push_back(component);
     m_LateUpdaters.push_back(component);
+    component->m_InUpdaters = true;
+    component->m_InLateUpdaters = true;
+}
+
+void Scene::Insert(std::vector<Component*>& list, UpdateWalk& walk, Component* component) {
+    // Behind the last component created before it: the list stays in creation order.
+    std::size_t at = list.size();
+    while (at > 0 && (!list[at - 1] || list[at - 1]->m_CreationOrder > component->m_CreationOrder)) --at;
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), component);
+    if (!walk.running) return;
+    if (component->m_CreationOrder < walk.creationLimit) ++walk.end;
+    if (at <= walk.cursor) ++walk.cursor;
+}
+
+void Scene::Rejoin(Component* component) {
+    if (component->m_Destroying) return;
+    if (!component->m_InUpdaters && !component->m_NoUpdate) {
+        component->m_InUpdaters = true;
+        Insert(m_Updaters, m_UpdateWalk, component);
+    }
+    if (!component->m_InLateUpdaters && !component->m_NoLateUpdate) {
+        component->m_InLateUpdaters = true;
+        Insert(m_LateUpdaters, m_LateUpdateWalk, component);
+    }
 }
 
 namespace {
@@ -87,6 +112,13 @@ namespace {
 void Forget(std::vector<Component*>& list, const Component* c) {
     auto it = std::find(list.begin(), list.end(), c);
     if (it != list.end()) *it = nullptr;
+}
+
+// A component that already left an update list (disabled, or no hook of its own) is not searched for.
+void Forget(std::vector<Component*>& list, Component* c, bool Component::*inList) {
+    if (!(c->*inList)) return;
+    c->*inList = false;
+    Forget(list, c);
 }
 
 void Compact(std::vector<Component*>& list) { list.erase(std::remove(list.begin(), list.end(), nullptr), list.end()); }
@@ -115,6 +147,32 @@ void Scene::RunPendingStarts() {
     }
 }
 
+void Scene::Walk(std::vector<Component*>& list, UpdateWalk& walk, bool Component::*inList, bool Component::*struckOff,
+                 void (Component::*hook)()) {
+    walk = UpdateWalk{0, list.size(), m_NextCreationOrder, true};
+    for (; walk.cursor < walk.end; ++walk.cursor) {
+        Component* c = list[walk.cursor];
+        if (!c) continue;
+        // A disabled one leaves until it is enabled again (Rejoin); one never started waits.
+        if (!c->m_Live) {
+            list[walk.cursor] = nullptr;
+            c->*inList = false;
+            m_UpdatersDirty = true;
+            continue;
+        }
+        if (!c->m_Started) continue;
+        (c->*hook)();
+        // The component may have gone meanwhile (destroyed at once), which clears its entry;
+        // entries may also have moved along under a rejoining one, which moves the cursor too.
+        if (list[walk.cursor] == c && c->*struckOff) {
+            list[walk.cursor] = nullptr;
+            c->*inList = false;
+            m_UpdatersDirty = true;
+        }
+    }
+    walk.running = false;
+}
+
 void Scene::Tick(float unscaledDt) {
     s_Current = this;
     Time::BeginFrame(unscaledDt);
@@ -131,29 +189,13 @@ void Scene::Tick(float unscaledDt) {
     if (steps == kMaxFixedStepsPerFrame) m_FixedAccumulator = std::min(m_FixedAccumulator, fixedDt);
 
     RunPendingStarts();
-    for (std::size_t i = 0, n = m_Updaters.size(); i < n; ++i) {
-        Component* c = m_Updaters[i];
-        if (!c || !c->m_Live || !c->m_Started) continue;
-        c->Update();
-        // The component may have gone meanwhile (destroyed at once), which clears its entry.
-        if (m_Updaters[i] == c && c->m_NoUpdate) {
-            m_Updaters[i] = nullptr;
-            m_UpdatersDirty = true;
-        }
-    }
+    Walk(m_Updaters, m_UpdateWalk, &Component::m_InUpdaters, &Component::m_NoUpdate, &Component::Update);
 
     Routines::ResumeReady();
     ForEachSystem([&](SceneSystem& system) { system.AfterRoutines(*this); });
 
-    for (std::size_t i = 0, n = m_LateUpdaters.size(); i < n; ++i) {
-        Component* c = m_LateUpdaters[i];
-        if (!c || !c->m_Live || !c->m_Started) continue;
-        c->LateUpdate();
-        if (m_LateUpdaters[i] == c && c->m_NoLateUpdate) {
-            m_LateUpdaters[i] = nullptr;
-            m_UpdatersDirty = true;
-        }
-    }
+    Walk(m_LateUpdaters, m_LateUpdateWalk, &Component::m_InLateUpdaters, &Component::m_NoLateUpdate,
+         &Component::LateUpdate);
 
     ForEachSystem([&](SceneSystem& system) { system.Render(*this); });
     Routines::ResumeEndOfFrame();
@@ -217,8 +259,8 @@ void Scene::DestroyComponentNow(Component* c) {
     if (c->m_Awoken) c->OnDestroy();
     Routines::StopAllOwnedBy(c);
     Forget(m_Components, c);
-    Forget(m_Updaters, c);
-    Forget(m_LateUpdaters, c);
+    Forget(m_Updaters, c, &Component::m_InUpdaters);
+    Forget(m_LateUpdaters, c, &Component::m_InLateUpdaters);
     m_ComponentsDirty = true;
     m_UpdatersDirty = true;
     auto& owned = c->m_GameObject->m_Components;
@@ -266,8 +308,8 @@ void Scene::DestroyNow(GameObject* root) {
     for (GameObject* o : subtree) {
         for (const auto& c : o->m_Components) {
             Forget(m_Components, c.get());
-            Forget(m_Updaters, c.get());
-            Forget(m_LateUpdaters, c.get());
+            Forget(m_Updaters, c.get(), &Component::m_InUpdaters);
+            Forget(m_LateUpdaters, c.get(), &Component::m_InLateUpdaters);
         }
         m_ComponentsDirty = true;
         m_UpdatersDirty = true;

@@ -122,6 +122,18 @@ private:
     friend class Component;
 
     void Register(Component* component);
+    // One walk over an update list; an enabled component that rejoins the list mid-walk moves
+    // the cursor so the walk still visits exactly what it would have with the component never gone.
+    struct UpdateWalk {
+        std::size_t cursor = 0;
+        std::size_t end = 0;
+        std::uint64_t creationLimit = 0;  // components created after the walk began wait a frame
+        bool running = false;
+    };
+    void Rejoin(Component* component);
+    static void Insert(std::vector<Component*>& list, UpdateWalk& walk, Component* component);
+    void Walk(std::vector<Component*>& list, UpdateWalk& walk, bool Component::*inList, bool Component::*struckOff,
+              void (Component::*hook)());
     void QueueStart(Component* component);
     void RunPendingStarts();
     void DestroyNow(GameObject* object);
@@ -139,10 +151,14 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> m_Objects;
     std::vector<Component*> m_Components;  // creation order; null where destroyed until compacted
-    // The components whose Update / LateUpdate is still called, in creation order; null where
-    // destroyed or struck off until compacted.
+    // The live components whose Update / LateUpdate is still called, in creation order; null
+    // where destroyed, disabled or struck off until compacted. Inactive screens and pooled props
+    // are many, and a frame should not touch them.
     std::vector<Component*> m_Updaters;
     std::vector<Component*> m_LateUpdaters;
+    UpdateWalk m_UpdateWalk;
+    UpdateWalk m_LateUpdateWalk;
+    std::uint64_t m_NextCreationOrder = 0;
     std::vector<Ref<Component>> m_PendingStart;
     std::vector<Ref<GameObject>> m_DestroyQueue;
     std::vector<Ref<Component>> m_ComponentDestroyQueue;

@@ -12,7 +12,10 @@
 #include "character/CharacterCollider.h"
 #include "character/CharacterInputController.h"
 #include "flow/AutoplayBot.h"
+#include "flow/BotQuiz.h"
 #include "flow/GameTypes.h"
+#include "obstacles/FlameContact.h"
+#include "obstacles/LaneQuiz.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Scene.h"
@@ -22,6 +25,8 @@
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/TextMesh.h"
+#include "platform/Time.h"
 #include "support/EngineTest.h"
 #include "track/TrackManager.h"
 
@@ -102,13 +107,14 @@ protected:
 
 public:
     // A trigger box on the obstacle layer: x sideways, z ahead, resting on the track at height y0.
-    void Obstacle(float x, float z, Vector3 size, float y0 = 0) {
-        GameObject* o = scene->CreateObject("Obstacle");
+    GameObject* Obstacle(float x, float z, Vector3 size, float y0 = 0, Transform* parent = nullptr) {
+        GameObject* o = scene->CreateObject("Obstacle", parent);
         o->layer = LayerMask::kObstacle;
         o->transform().SetPosition({x, y0 + size.y / 2, z});
         auto* b = o->AddComponent<BoxCollider>();
         b->SetSize(size);
         b->SetIsTrigger(true);
+        return o;
     }
     void Sprinkle(float x, float z) {
         GameObject* o = scene->CreateObject("Sprinkle");
@@ -323,4 +329,163 @@ TEST_F(AutoplayBotFixture, MovesNotYetTaughtAreNotMadeAndAStoppedRunDropsAPendin
     backend.Step(*scene, 15);
     EXPECT_EQ(bot->swipesSent(), 1) << "a move meant for a stopped run is never played";
     EXPECT_EQ(Input::touchCount(), 0);
+}
+
+namespace {
+
+// The middle lane at speed 8, as the fixture's donut sees it.
+BotView RunningView() {
+    BotView view;
+    view.speed = 8;
+    view.latency = 0.53f;
+    view.jumpLength = 12.8f;
+    view.jumpHeight = 1.25f;
+    view.slideLength = 12.8f;
+    view.lookAhead = 20;
+    return view;
+}
+
+}  // namespace
+
+TEST(AutoplayBotDecide, AMovingPieceIsMetWhereItWillBeWhenTheDonutGetsThere) {
+    // A standing block 12 ahead is left later (at 8.5 units); one flying at the donut is met sooner.
+    struct Case {
+        const char* what;
+        game::SeenBox box;
+        BotMove expected;
+    };
+    const Case cases[] = {
+        {"a standing block far ahead: not yet", {-0.28f, 0.28f, 0.22f, 0.78f, 12, 13}, BotMove::None},
+        {"a rocket as far, flying at 5: leave now", {-0.28f, 0.28f, 0.22f, 0.78f, 12, 13, 0, -5}, BotMove::Left},
+        {"a rocket in the next lane: stay", {-1.28f, -0.72f, 0.22f, 0.78f, 12, 13, 0, -5}, BotMove::None},
+        {"a shot flying at 10 from a cannon", {-0.25f, 0.25f, 0.32f, 0.78f, 10, 10.1f, 0, -10}, BotMove::Left},
+        {"a turret's shot aimed across into the lane", {-1.16f, -0.84f, 0.4f, 0.72f, 10, 10.3f, 2, -11},
+         BotMove::Left},
+        {"a patrol sliding in from the left", {-1.4f, -0.6f, 0, 1.2f, 6, 6.8f, 1.6f, 0}, BotMove::Left},
+        {"a patrol at the left edge turning back into the lane", {-1.4f, -0.6f, 0, 1.2f, 6, 6.8f, -1.6f, 0},
+         BotMove::Left},
+        {"a patrol sliding in from the right: go behind it", {0.6f, 1.4f, 0, 1.2f, 6, 6.8f, -1.6f, 0}, BotMove::Right},
+        {"a slow patrol that reaches the lane after the donut has passed: stay",
+         {-1.4f, -0.6f, 0, 1.2f, 3, 3.8f, 0.3f, 0}, BotMove::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BotView view = RunningView();
+        view.AddObstacle(c.box);
+        EXPECT_STREQ(Name(AutoplayBot::Decide(view)), Name(c.expected));
+    }
+}
+
+TEST(AutoplayBotQuiz, WorksOutTheBoardsSumsAndReadsTheLabels) {
+    struct Case {
+        const char* question;
+        bool solved;
+        float answer;
+    };
+    const Case cases[] = {
+        {"7 + 5 = ?", true, 12}, {"9 - 12 = ?", true, -3}, {"3 * 0 = ?", true, 0}, {"12 / 4 = ?", true, 3},
+        {"12/4", true, 3},       {"5 / 0 = ?", false, 0},  {"?", false, 0},       {"7 + = ?", false, 0},
+        {"7 % 2 = ?", false, 0}, {"7 + 5 + 1", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        float answer = -99;
+        EXPECT_EQ(game::BotQuiz::Solve(c.question, answer), c.solved);
+        if (c.solved) {
+            EXPECT_FLOAT_EQ(answer, c.answer);
+        }
+    }
+    float value = 0;
+    EXPECT_TRUE(game::BotQuiz::ReadNumber(" -3 ", value));
+    EXPECT_FLOAT_EQ(value, -3);
+    EXPECT_TRUE(game::BotQuiz::ReadNumber("2.5", value));
+    EXPECT_FLOAT_EQ(value, 2.5f);
+    for (const char* text : {"", "?", "12a", "nan", "1e999"}) {
+        EXPECT_FALSE(game::BotQuiz::ReadNumber(text, value)) << text;
+    }
+}
+
+TEST_F(AutoplayBotFixture, ARocketsSpeedIsSeenFromHowFarItMovedSinceTheLastFrame) {
+    // The track holds still here, so a rocket flying at 5 on a run at 8 closes 13 units a second.
+    GameObject* rocket = Obstacle(0, 12, {0.55f, 0.55f, 1.0f}, 0.22f);
+    EXPECT_STREQ(Name(LookAndDecide()), "None") << "seen once, it stands as far as it is";
+    backend.Step(*scene);
+    const Vector3 p = rocket->transform().position();
+    rocket->transform().SetPosition({p.x, p.y, p.z - 13 * Time::deltaTime()});
+    EXPECT_STREQ(Name(LookAndDecide()), "Left");
+}
+
+TEST_F(AutoplayBotFixture, AHobsBurnersCountAsHotWhetherTheirFlameIsLitOrNot) {
+    // Two burners at the jump point (left and middle lanes) and a stock pot in the right lane.
+    struct Case {
+        const char* what;
+        bool middleLit;
+        bool burners;  // the colliders carry the burner's contact (a hob's), or are plain ones
+        BotMove expected;
+    };
+    const Case cases[] = {
+        {"the donut's burner lit: jump the flames", true, true, BotMove::Jump},
+        {"the donut's burner out: it may light, jump all the same", false, true, BotMove::Jump},
+        {"a plain collider switched off is not there", false, false, BotMove::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* hob = scene->CreateObject("Hob");
+        hob->transform().SetPosition({0, 0, 6.93f});
+        for (const float x : {-1.0f, 0.0f}) {
+            GameObject* burner = Obstacle(x, 6.93f, {0.7f, 0.44f, 0.7f}, 0, &hob->transform());
+            if (c.burners) burner->AddComponent<game::FlameContact>();
+            if (x == 0 && !c.middleLit) burner->GetComponent<BoxCollider>()->SetEnabled(false);
+        }
+        Obstacle(1, 6.93f, {0.8f, 1.1f, 0.8f}, 0, &hob->transform());
+        EXPECT_STREQ(Name(LookAndDecide()), Name(c.expected));
+        scene->DestroyImmediate(hob);
+        backend.Step(*scene);
+    }
+}
+
+TEST_F(AutoplayBotFixture, AQuizIsReadFromItsBoardAndItsRightLaneTakenBeforeTheWallsAreNear) {
+    // The walls stand 11 ahead: a wall alone is left at 8.5, a quiz read is left sooner.
+    struct Case {
+        const char* question;
+        std::array<const char*, 3> answers;
+        int open;
+        BotMove expected;
+    };
+    const Case cases[] = {
+        {"7 + 5 = ?", {"12", "10", "14"}, 0, BotMove::Left},
+        {"3 * 4 = ?", {"8", "16", "12"}, 2, BotMove::Right},
+        {"12 / 4 = ?", {"6", "3", "12"}, 1, BotMove::None},
+        {"?", {"6", "3", "12"}, 0, BotMove::None},  // nothing to read: the walls decide, later
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        GameObject* root = scene->CreateObject("Quiz");
+        root->SetActive(false);  // its fields are filled in before it wakes
+        root->transform().SetPosition({0, 0, 11});
+        auto* quiz = root->AddComponent<game::LaneQuiz>();
+        GameObject* board = scene->CreateObject("Question", &root->transform());
+        board->transform().SetLocalPosition({0, 2.95f, 0});
+        quiz->Question = board->AddComponent<TextMesh>();
+        GameObject* ray = scene->CreateObject("Ray", &root->transform());
+        ray->transform().SetLocalPosition({0, 0.5f, -0.5f});
+        quiz->raySpawn = ray;
+        for (int lane = 0; lane < 3; ++lane) {
+            const float x = static_cast<float>(lane - 1);
+            GameObject* label = scene->CreateObject("Answer", &root->transform());
+            label->transform().SetLocalPosition({x, 1.98f, 0});
+            quiz->Answers.emplace_back(label->AddComponent<TextMesh>());
+            quiz->walls.emplace_back(Obstacle(x, 11.05f, {0.9f, 1.7f, 0.3f}, 0, &root->transform()));
+        }
+        root->SetActive(true);
+        quiz->Question->SetText(c.question);
+        for (int lane = 0; lane < 3; ++lane) {
+            const auto slot = static_cast<std::size_t>(lane);
+            quiz->Answers[slot]->SetText(c.answers[slot]);
+            quiz->walls[slot]->SetActive(lane != c.open);
+        }
+        EXPECT_STREQ(Name(LookAndDecide()), Name(c.expected));
+        scene->DestroyImmediate(root);
+        backend.Step(*scene);
+    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -369,4 +370,66 @@ TEST_F(SceneFixture, SystemHooksRunInRankOrderAndOneAddedMidPassDoesNotRepeatThe
     EXPECT_EQ(j.events, (std::vector<std::string>{"early.FixedStep", "late.FixedStep", "early.AfterRoutines",
                                                   "late.AfterRoutines", "early.Render", "late.Render",
                                                   "early.OnObjectDestroyed", "late.OnObjectDestroyed"}));
+}
+
+namespace {
+
+// Runs a hook from inside its own Update, to change other components in the middle of the walk.
+class Trigger : public Component {
+public:
+    std::function<void()> onUpdate;
+
+protected:
+    void Update() override {
+        if (onUpdate) onUpdate();
+    }
+};
+
+std::vector<std::string> Updates(const Journal& j) {
+    std::vector<std::string> out;
+    for (const std::string& e : j.events)
+        if (e.ends_with(".Update")) out.push_back(e);
+    return out;
+}
+
+}  // namespace
+
+// A disabled component leaves the update lists; enabled again it comes back in its creation place,
+// and one enabled mid-walk is updated that same frame only when its place is still ahead.
+TEST_F(SceneFixture, ReenabledComponentsUpdateInCreationOrderAndMidWalkAsBefore) {
+    auto* a = scene.CreateObject("a")->AddComponent<Recorder>(j, "a");
+    auto* trigger = scene.CreateObject("t")->AddComponent<Trigger>();
+    auto* b = scene.CreateObject("b")->AddComponent<Recorder>(j, "b");
+    auto* c = scene.CreateObject("c")->AddComponent<Recorder>(j, "c");
+    backend.Step(scene);
+    a->SetEnabled(false);
+    b->gameObject().SetActive(false);
+    backend.Step(scene, 2);
+    j.events.clear();
+
+    // b is ahead of the walk when the trigger wakes it, a behind it.
+    trigger->onUpdate = [&] {
+        a->SetEnabled(true);
+        b->gameObject().SetActive(true);
+    };
+    backend.Step(scene);
+    EXPECT_EQ(Updates(j), (std::vector<std::string>{"b.Update", "c.Update"}));
+
+    // Off and on within one frame, before the walk comes by: updated once, in its place.
+    trigger->onUpdate = [&] {
+        c->SetEnabled(false);
+        c->SetEnabled(true);
+    };
+    j.events.clear();
+    backend.Step(scene);
+    EXPECT_EQ(Updates(j), (std::vector<std::string>{"a.Update", "b.Update", "c.Update"}));
+
+    // Destroyed while out of the lists: nothing dangles.
+    trigger->onUpdate = nullptr;
+    c->SetEnabled(false);
+    backend.Step(scene);
+    scene.Destroy(&c->gameObject());
+    j.events.clear();
+    backend.Step(scene, 2);
+    EXPECT_EQ(Updates(j), (std::vector<std::string>{"a.Update", "b.Update", "a.Update", "b.Update"}));
 }
