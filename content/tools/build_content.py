@@ -730,12 +730,12 @@ def build_powerups():
 # starts on index 1, the middle one.
 
 DIFFICULTIES = [
-    {"name": "Easy", "difficultyObstacleSpawnPerc": 55, "difficultySpawnsDistance": 100, "scoreMult": 75,
-     "difficultyPickUpsSpawnMult": 125, "minSpeedMult": 90, "MaxSpeedMult": 85, "speedIncrementMult": 70},
+    {"name": "Easy", "difficultyObstacleSpawnPerc": 40, "difficultySpawnsDistance": 100, "scoreMult": 75,
+     "difficultyPickUpsSpawnMult": 125, "minSpeedMult": 85, "MaxSpeedMult": 75, "speedIncrementMult": 50},
     {"name": "Normal", "difficultyObstacleSpawnPerc": 75, "difficultySpawnsDistance": 75, "scoreMult": 100,
      "difficultyPickUpsSpawnMult": 100, "minSpeedMult": 100, "MaxSpeedMult": 100, "speedIncrementMult": 100},
-    {"name": "Hard", "difficultyObstacleSpawnPerc": 95, "difficultySpawnsDistance": 62.5, "scoreMult": 150,
-     "difficultyPickUpsSpawnMult": 80, "minSpeedMult": 115, "MaxSpeedMult": 120, "speedIncrementMult": 140},
+    {"name": "Hard", "difficultyObstacleSpawnPerc": 100, "difficultySpawnsDistance": 62.5, "scoreMult": 150,
+     "difficultyPickUpsSpawnMult": 10, "minSpeedMult": 160, "MaxSpeedMult": 160, "speedIncrementMult": 260},
 ]
 
 
@@ -889,6 +889,10 @@ SEGMENT_SHAPES = {
     "Curve Right": ("right", 30, 2.5, [7.5, 22.5], [15]),
     "Rise": ("rise", 30, 1.2, [7.5, 22.5], [15]),
     "Dip": ("dip", 30, 1.0, [7.5, 22.5], [15]),
+    # One far slot on a straight: rockets, shooters and the quiz need the lane ahead of them
+    # straight and clear, so each sits alone on its own segment with the run-up in front of it.
+    "Straight Far": ("straight", 24, 0, [18], []),
+    "Long Far": ("straight", 36, 0, [30], [12]),
 }
 
 
@@ -925,65 +929,105 @@ SLIDE = ["Tea Towel Line", "Oven Mitt"]
 ALL_JUMP = ["Baguette Hurdle", "Egg Carton Row"]
 PLAT = ["Baking Tray", "Chopping Board"]
 BLEND = ["Blender Base", "Blender Lid"]
+NONE = []
+
+# The other hazards, and where each may go (a segment draws every slot from its whole list, so a
+# piece goes only into segments whose every slot suits it):
+# - rockets fly straight down a lane: alone on a "Far" or "Sprint" straight; the cork comes first,
+#   the rolling pin later;
+# - patrols (mixer, lamp) want 12 clear units round them: only in segments without platforms;
+#   the vacuum is low and sits with low and slide pieces;
+# - shooters sit alone at the far end of a straight with a clear run-up;
+# - the quiz fills the track: alone on a Sprint or a Straight Far;
+# - hobs belong to the stove top, with no platform beside them;
+# - the kitchen props (spice jars, sponge, toaster) are single barricades of the worktop and the
+#   breakfast bar; the falling pan needs the pantry's shelves.
+ROCKETS = ["Cork Rocket", "Rolling Pin Rocket"]
+PATROLS = ["Wind-up Mixer", "Lamp Beam", "Robot Vacuum"]
+SHOOTERS = ["Toast Cannon", "Pepper Turret"]
+HOBS = ["Gas Hob", "Hob Bank"]
+QUIZ = ["Lane Quiz"]
 
 HOUSE_ZONES = [
     # name, style, length, props, [(shape, obstacles, platforms)]
+    # A run always opens here and draws every later zone at random while each zone change fills
+    # more slots, so this one stays calm: the classic pieces, the kitchen props and a lone cork.
+    # Four more bring one family each on its own segments; the last three mix them.
     ("Worktop", "Worktop", 300, ["Prop Candy Jar", "Prop Cutting Board", "Prop Teapot", "Prop Plates"], [
-        ("Straight", LOW + ["Cookie Tins"], PLAT),
-        ("Long", LOW + FULL + ["Baguette Hurdle"], PLAT + BLEND),
-        ("Curve Left", LOW, PLAT),
-        ("Curve Right", LOW + ["Cookie Tins"], PLAT),
+        ("Straight", LOW + ["Spice Jars", "Baguette Hurdle"], PLAT + BLEND),
+        ("Long", LOW + ["Cookie Tins", "Baguette Hurdle", "Tea Towel Line", "Toaster"], PLAT + BLEND),
+        ("Sprint", ["Cork Rocket"], NONE),
+        ("Curve Left", LOW, BLEND),
+        ("Curve Right", LOW + ["Sponge Bumper"], PLAT),
         ("Rise", LOW, BLEND),
     ]),
+    # The quiz on its own.
     ("Breakfast Bar", "Breakfast", 300, ["Prop Teapot", "Prop Donut Box", "Prop Plates", "Prop Lemon Jar"], [
-        ("Straight", ["Mug", "Mug", "Cookie Tins", "Egg Carton Row"], PLAT),
-        ("Sprint", ["Mug", "Rolling Pin"], []),
-        ("Curve Left", ["Mug", "Rolling Pin", "Knife Block"], BLEND),
-        ("Curve Right", ["Mug", "Rolling Pin"], PLAT),
-        ("Dip", ["Mug", "Egg Carton Row"], PLAT),
+        ("Straight", ["Mug", "Mug", "Egg Carton Row", "Toaster"], PLAT + BLEND),
+        ("Sprint", QUIZ, NONE),
+        ("Straight Far", QUIZ, NONE),
+        ("Curve Left", ["Mug", "Baguette Hurdle", "Sponge Bumper"], BLEND),
+        ("Curve Right", ["Mug", "Rolling Pin", "Spice Jars"], PLAT),
+        ("Dip", ["Mug", "Egg Carton Row"], BLEND),
     ]),
+    # The patrols on their own; the cork again on a longer run-up.
     ("Baking Corner", "Baking", 320, ["Prop Mixer", "Prop Flour Bag", "Prop Candy Jar", "Prop Cutting Board"], [
         ("Straight", LOW + ["Baguette Hurdle", "Oven Mitt"], BLEND),
-        ("Long", LOW + FULL + SLIDE, PLAT + BLEND),
-        ("Curve Left", LOW + ["Oven Mitt"], PLAT),
+        ("Long", LOW + SLIDE, PLAT),
+        ("Long Far", ["Cork Rocket"], PLAT),
+        ("Curve Left", ["Wind-up Mixer", "Robot Vacuum"], NONE),
         ("Curve Right", LOW + ["Cookie Tins"], BLEND),
         ("Rise", ["Rolling Pin", "Egg Carton Row"], PLAT),
     ]),
+    # The shooters on their own, the lamp beam joins the patrols.
     ("Sink Side", "Sink", 300, ["Prop Plates", "Prop Teapot", "Prop Mint Jar", "Prop Lemon Jar"], [
-        ("Straight", ["Mug", "Tea Towel Line", "Cookie Tins"], PLAT),
-        ("Long", ["Mug", "Rolling Pin", "Tea Towel Line", "Knife Block", "Oven Mitt"], BLEND),
-        ("Sprint", ["Tea Towel Line", "Mug"], []),
+        ("Straight", ["Mug", "Tea Towel Line", "Cookie Tins", "Baguette Hurdle"], PLAT + BLEND),
+        ("Long", ["Lamp Beam", "Wind-up Mixer", "Tea Towel Line", "Mug"], NONE),
+        ("Straight Far", ["Toast Cannon"], NONE),
+        ("Long Far", ["Pepper Turret"], BLEND),
+        ("Sprint", ["Cork Rocket"], NONE),
         ("Curve Left", ["Mug", "Oven Mitt"], PLAT),
-        ("Curve Right", ["Mug", "Rolling Pin"], BLEND),
+        ("Curve Right", ["Lamp Beam", "Mug", "Oven Mitt"], NONE),
     ]),
+    # The hobs on their own; shooters and rockets start to share segments.
     ("Stove Top", "Stove", 280, ["Prop Saucepan", "Prop Teapot", "Prop Flour Bag", "Prop Saucepan"], [
-        ("Straight", ["Knife Block", "Rolling Pin", "Oven Mitt"], BLEND),
-        ("Long", FULL + SLIDE + ["Baguette Hurdle"], BLEND),
+        ("Straight", HOBS, NONE),
+        ("Long", HOBS + ["Rolling Pin"], NONE),
+        ("Straight Far", SHOOTERS + ["Rolling Pin Rocket"], NONE),
+        ("Sprint", ["Rolling Pin Rocket"], NONE),
         ("Curve Left", ["Oven Mitt", "Rolling Pin"], BLEND),
-        ("Curve Right", ["Knife Block", "Mug"], BLEND),
-        ("Dip", ["Rolling Pin", "Egg Carton Row"], PLAT),
+        ("Curve Right", ["Gas Hob", "Mug"], NONE),
+        ("Dip", ["Rolling Pin", "Egg Carton Row"], BLEND),
     ]),
+    # The families mix.
     ("Pantry Shelf", "Pantry", 320, ["Prop Flour Bag", "Prop Candy Jar", "Prop Mint Jar", "Prop Donut Box"], [
-        ("Straight", ["Cookie Tins", "Cookie Tins", "Mug", "Egg Carton Row"], PLAT),
-        ("Long", FULL + LOW + ["Egg Carton Row"], PLAT),
-        ("Curve Left", ["Cookie Tins", "Rolling Pin"], PLAT),
-        ("Curve Right", ["Mug", "Rolling Pin"], PLAT),
+        ("Straight", ["Falling Pan", "Mug", "Baguette Hurdle", "Tea Towel Line"], PLAT + BLEND),
+        ("Long", FULL + ["Falling Pan", "Baguette Hurdle"], PLAT),
+        ("Straight Far", ROCKETS + QUIZ, NONE),
+        ("Long Far", SHOOTERS + ["Rolling Pin Rocket"], PLAT),
+        ("Sprint", ROCKETS, NONE),
+        ("Curve Left", ["Falling Pan", "Rolling Pin", "Lamp Beam"], NONE),
+        ("Curve Right", ["Mug", "Falling Pan", "Tea Towel Line"], BLEND),
         ("Rise", LOW + ["Baguette Hurdle"], BLEND),
     ]),
     ("Fridge Run", "Fridge", 300, ["Prop Lemon Jar", "Prop Mint Jar", "Prop Donut Box", "Prop Plates"], [
-        ("Straight", ["Egg Carton Row", "Mug", "Tea Towel Line"], PLAT),
-        ("Long", ["Egg Carton Row", "Cookie Tins", "Mug", "Oven Mitt"], BLEND),
-        ("Sprint", ["Egg Carton Row", "Rolling Pin"], []),
-        ("Curve Left", LOW, BLEND),
-        ("Curve Right", LOW + ["Knife Block"], PLAT),
-        ("Dip", LOW, PLAT),
+        ("Straight", ["Egg Carton Row", "Mug", "Tea Towel Line", "Spice Jars", "Baguette Hurdle"], PLAT + BLEND),
+        ("Long", ["Egg Carton Row", "Cookie Tins", "Lamp Beam", "Robot Vacuum"], NONE),
+        ("Sprint", ["Rolling Pin Rocket", "Lane Quiz"], NONE),
+        ("Straight Far", SHOOTERS + ROCKETS, NONE),
+        ("Curve Left", LOW + ["Tea Towel Line"], BLEND),
+        ("Curve Right", LOW + ["Sponge Bumper"], PLAT),
+        ("Dip", ["Lamp Beam", "Mug", "Egg Carton Row"], NONE),
     ]),
     ("Dessert Table", "Dessert", 340, ["Prop Donut Box", "Prop Candy Jar", "Prop Plates", "Prop Mixer"], [
-        ("Straight", LOW + SLIDE, BLEND),
+        ("Straight", LOW + SLIDE + ["Toaster"], BLEND),
         ("Long", LOW + FULL + ALL_JUMP + SLIDE, PLAT + BLEND),
-        ("Curve Left", LOW + ["Cookie Tins"], BLEND),
+        ("Straight Far", SHOOTERS + ROCKETS + QUIZ, NONE),
+        ("Long Far", SHOOTERS + ["Rolling Pin Rocket"], BLEND),
+        ("Sprint", ROCKETS + QUIZ, NONE),
+        ("Curve Left", ["Wind-up Mixer", "Lamp Beam", "Cookie Tins"], NONE),
         ("Curve Right", LOW + ["Oven Mitt"], BLEND),
-        ("Rise", ["Mug", "Baguette Hurdle"], PLAT),
+        ("Rise", ["Mug", "Baguette Hurdle", "Robot Vacuum"], NONE),
     ]),
 ]
 
@@ -991,25 +1035,28 @@ BAKERY_PROPS = ["Prop Bread Loaf", "Prop Flour Bag", "Prop Mixer", "Prop Cutting
 
 BAKERY_ZONES = [
     ("Proving Drawer", "Proving", 300, ["Prop Bread Loaf", "Prop Flour Bag", "Prop Mixer", "Prop Candy Jar"], [
-        ("Straight", ["Dough Ball", "Dough Ball", "Flour Sack", "Bread Tin Row"], PLAT),
+        ("Straight", ["Dough Ball", "Dough Ball", "Flour Sack", "Bread Tin Row", "Spice Jars"], PLAT),
         ("Long", ["Dough Ball", "Flour Sack", "Proving Cloth", "Rolling Pin"], PLAT + BLEND),
-        ("Curve Left", ["Dough Ball", "Rolling Pin"], PLAT),
+        ("Sprint", ["Cork Rocket"], NONE),
+        ("Curve Left", ["Dough Ball", "Rolling Pin", "Sponge Bumper"], PLAT),
         ("Curve Right", ["Dough Ball", "Flour Sack"], BLEND),
         ("Rise", ["Dough Ball", "Bun Tray"], PLAT),
     ]),
     ("Oven Row", "Oven", 280, ["Prop Saucepan", "Prop Bread Loaf", "Prop Flour Bag", "Prop Teapot"], [
         ("Straight", ["Layer Cake", "Dough Ball", "Bun Tray"], BLEND),
         ("Long", ["Layer Cake", "Flour Sack", "Proving Cloth", "Dough Ball", "Mug"], BLEND),
-        ("Sprint", ["Bread Tin Row", "Dough Ball"], []),
+        ("Sprint", QUIZ, NONE),
+        ("Straight Far", ["Toast Cannon"], NONE),
         ("Curve Left", ["Dough Ball", "Mug"], BLEND),
         ("Curve Right", ["Layer Cake", "Dough Ball"], PLAT),
     ]),
     ("Cooling Racks", "Cooling", 320, ["Prop Bread Loaf", "Prop Plates", "Prop Donut Box", "Prop Cutting Board"], [
         ("Straight", ["Bread Tin Row", "Layer Cake", "Dough Ball"], PLAT),
         ("Long", ["Bun Tray", "Proving Cloth", "Layer Cake", "Dough Ball"], PLAT + BLEND),
-        ("Curve Left", ["Dough Ball", "Layer Cake"], PLAT),
+        ("Long Far", ROCKETS + ["Pepper Turret"], BLEND),
+        ("Curve Left", ["Dough Ball", "Layer Cake", "Wind-up Mixer"], NONE),
         ("Curve Right", ["Dough Ball", "Rolling Pin"], BLEND),
-        ("Dip", ["Dough Ball", "Bread Tin Row"], PLAT),
+        ("Dip", ["Dough Ball", "Bread Tin Row", "Robot Vacuum"], NONE),
     ]),
 ]
 

@@ -16,6 +16,7 @@
 #include "character/UpgradableProperty.h"
 #include "flow/GameTypes.h"
 #include "obstacles/AllLaneObstacle.h"
+#include "obstacles/GravityEnabler.h"
 #include "obstacles/Mug.h"
 #include "obstacles/Obstacle.h"
 #include "obstacles/ObstacleTypes.h"
@@ -28,6 +29,7 @@
 #include "platform/content/Content.h"
 #include "platform/content/Reflection.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/SphereCollider.h"
 #include "powerups/Consumable.h"
@@ -143,6 +145,23 @@ BoxExtent ExtentOf(const BoxCollider& box) {
     return {box.center().y - box.size().y * 0.5f, box.center().y + box.size().y * 0.5f, box.size().x};
 }
 
+// Whether some part of the piece can hurt: a trigger on the obstacle layer, on the root or on a part.
+bool HurtsOnTheObstacleLayer(const GameObject& go) {
+    std::vector<platform::Collider*> colliders;
+    go.GetComponentsInChildren<platform::Collider>(colliders, true);
+    return std::any_of(colliders.begin(), colliders.end(), [](const platform::Collider* c) {
+        return c->isTrigger() && c->gameObject().layer == LayerMask::kObstacle;
+    });
+}
+
+// Pieces whose hitbox is its root's box from the moment they are placed. The others build their
+// hitboxes from parts (hob flames, the quiz walls) or start off the track (a pan on its shelf);
+// their own tests check their shapes.
+bool StandsInItsLaneAsPlaced(const GameObject& go) {
+    return go.GetComponent<BoxCollider>() && go.layer == LayerMask::kObstacle &&
+           !go.GetComponent<game::GravityEnabler>();
+}
+
 std::vector<std::string> Keys(const std::vector<AssetRef>& refs) {
     std::vector<std::string> out;
     for (const AssetRef& r : refs) out.push_back(r.key);
@@ -247,7 +266,7 @@ TEST_F(ContentPack, SegmentsHaveAnEvenLevelPathAndFairlySpacedSlotsWhoseKeysReso
                 for (const std::string& obstacle : Keys(segment->possibleObstacles)) {
                     auto* component = LoadAs<game::Obstacle>(obstacle);
                     ASSERT_NE(component, nullptr) << obstacle;
-                    EXPECT_EQ(component->gameObject().layer, LayerMask::kObstacle) << obstacle;
+                    EXPECT_TRUE(HurtsOnTheObstacleLayer(component->gameObject())) << obstacle;
                     EXPECT_EQ(component->gameObject().GetComponent<game::Platform>(), nullptr) << obstacle;
                 }
                 if (!segment->platformPositions.empty()) {
@@ -293,13 +312,15 @@ TEST_F(ContentPack, ObstaclesAlwaysLeaveAWayThroughAndFitTheirLanes) {
         auto* obstacle = LoadAs<game::Obstacle>(key);
         ASSERT_NE(obstacle, nullptr);
         GameObject& go = obstacle->gameObject();
+        EXPECT_TRUE(HurtsOnTheObstacleLayer(go));
+        EXPECT_TRUE(obstacle->impactedSound) << "no impact sound";
+        EXPECT_GE(obstacle->hitScore, 1);
+        anyMug = anyMug || go.GetComponent<game::Mug>() != nullptr;
+        if (!StandsInItsLaneAsPlaced(go)) continue;
         const auto* box = go.GetComponent<BoxCollider>();
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(box->isTrigger());
         EXPECT_EQ(go.layer, LayerMask::kObstacle);
-        EXPECT_TRUE(obstacle->impactedSound) << "no impact sound";
-        EXPECT_GE(obstacle->hitScore, 1);
-        anyMug = anyMug || go.GetComponent<game::Mug>() != nullptr;
 
         const BoxExtent e = ExtentOf(*box);
         const bool jumpable = e.top <= 0.5f;
