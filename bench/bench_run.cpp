@@ -17,6 +17,7 @@
 #include "BenchSupport.h"
 #include "app/ShowcaseScene.h"
 #include "character/CharacterDatabase.h"
+#include "character/ThemeData.h"
 #include "character/ThemeDatabase.h"
 #include "flow/AutoplayBot.h"
 #include "flow/AutoplayPlayer.h"
@@ -129,6 +130,54 @@ void BM_RunFrame(benchmark::State& state) {
     platform::Routines::Clear();
 }
 BENCHMARK(BM_RunFrame)->Unit(benchmark::kMicrosecond)->Iterations(6000);
+
+// The busiest kitchen: every theme's first zone holds the segments of all its zones, so rockets,
+// patrols, shooters, the quiz, the hobs and the props all come up in one stretch of track.
+void MixEveryZone() {
+    const auto* themes = game::ThemeDatabase::dictionnary();
+    if (!themes) return;
+    for (const auto& [name, ref] : *themes) {
+        game::ThemeData* theme = ref.get();
+        if (!theme || theme->zones.empty()) continue;
+        std::vector<platform::AssetRef> all;
+        for (const game::ThemeZone& zone : theme->zones)
+            all.insert(all.end(), zone.prefabList.begin(), zone.prefabList.end());
+        theme->zones.front().prefabList = std::move(all);
+        theme->zones.front().length = 1000000;
+    }
+}
+
+void BM_RunFrameMixedZone(benchmark::State& state) {
+    TempData data;
+    ResetApplication(data);
+    std::string error;
+    {
+        platform::Scene scene;
+        if (!crumblewick::LoadSceneByName(scene, "run", error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        game::QuickRun* quick = scene.Find("QuickRun")->GetComponent<game::QuickRun>();
+        quick->firstTrackSeed = 11;
+        auto* bot = scene.CreateObject("AutoplayBot")->AddComponent<game::AutoplayBot>();
+        bot->characterController = quick->characterController;
+        bot->SetSkill(game::BotSkill::Perfect);
+        game::TrackManager* tm = quick->trackManager.get();
+
+        platform::HeadlessBackend backend;
+        // The zones are mixed as soon as the catalogue is there, before the first segment is drawn.
+        backend.StepUntil(scene, [&] { return game::ThemeDatabase::dictionnary() != nullptr; }, 600);
+        MixEveryZone();
+        backend.StepUntil(scene, [&] { return tm->isMoving(); }, 600);
+        backend.Step(scene, 300);
+
+        MeasureFrames(state, scene, *tm);
+        state.counters["runsEnded"] = quick->runsEnded();
+        scene.SendApplicationQuit();
+    }
+    platform::Routines::Clear();
+}
+BENCHMARK(BM_RunFrameMixedZone)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 
 // The same steady frame in the game scene: the running game's screen on top with its HUD drawn by
 // the UI, the missions counting, and the bot's hands on the screens as in autoplay. The profile

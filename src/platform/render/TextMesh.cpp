@@ -39,8 +39,10 @@ constexpr Stroke kTimes[] = {{2, 1, 2, 5}, {0.3f, 2, 3.7f, 4}, {0.3f, 4, 3.7f, 2
 constexpr Stroke kSlash[] = {{0.3f, 0, 3.7f, 6}};
 constexpr Stroke kEquals[] = {{0, 2, 4, 2}, {0, 4, 4, 4}};
 // The hook on the left keeps the question mark from reading as a 7 at a distance.
-constexpr Stroke kQuestion[] = {{0, 4.6f, 0, 6},       {0, 6, 4, 6},       {4, 6, 4, 3.2f},
-                                {4, 3.2f, 2, 3.2f}, {2, 3.2f, 2, 1.8f}, {2, 0.7f, 2, 0}};
+// The dot stands well clear of the stem so the two read apart from far down the track.
+constexpr Stroke kQuestion[] = {{0, 4.2f, 0, 6},       {0, 6, 4, 6},       {4, 6, 4, 3.4f},
+                                {4, 3.4f, 2, 3.4f}, {2, 3.4f, 2, 2.3f}, {1.6f, 0, 2.4f, 0},
+                                {2.4f, 0, 2.4f, 0.8f}, {2.4f, 0.8f, 1.6f, 0.8f}, {1.6f, 0.8f, 1.6f, 0}};
 constexpr Stroke kDot[] = {{2, 0, 2, 0.7f}};
 
 // Null for a character without a glyph; an empty span for space.
