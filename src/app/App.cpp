@@ -16,6 +16,7 @@
 #include "app/GameContentCheck.h"
 #include "app/LabCommand.h"
 #include "flow/GameTypes.h"
+#include "flow/QuickRun.h"
 #include "missions/MissionFactory.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
@@ -100,7 +101,10 @@ int ApplyGlobals(const GlobalOptions& g) {
         if (!std::filesystem::is_directory(ContentDir(), ec))
             return Fail("--content-dir: the content folder " + ContentDir().string() + " does not exist");
     }
-    if (g.seed) platform::Random::Shared().Seed(*g.seed);
+    if (g.seed) {
+        platform::Random::Shared().Seed(*g.seed);
+        game::QuickRun::SetCommandLineSeed(static_cast<int>(*g.seed % 2147483647u));
+    }
     return 0;
 }
 

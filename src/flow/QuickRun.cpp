@@ -34,6 +34,7 @@ constexpr std::size_t k_PowerupSlots = 16;
 }  // namespace
 
 void QuickRun::Start() {
+    if (firstTrackSeed < 0 && s_CommandLineSeed) firstTrackSeed = *s_CommandLineSeed;
     m_SeenPowerups.reserve(k_PowerupSlots);
     m_SeenScratch.reserve(k_PowerupSlots);
     m_EndedPowerups.reserve(k_PowerupSlots);

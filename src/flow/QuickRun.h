@@ -54,8 +54,12 @@ public:
     int powerupToUse = 0;
     // Runs to play; -1 plays on until the scene closes.
     int runs = -1;
-    // Run i is seeded with firstTrackSeed + i; -1 lets every run take its seed from the clock.
+    // Run i is seeded with firstTrackSeed + i; -1 lets every run take its seed from the clock
+    // (or from the command line's --seed, when one was given).
     int firstTrackSeed = -1;
+    // The command line's --seed: a scene that leaves its runs to the clock plays the same runs for
+    // the same seed, as the option promises.
+    static void SetCommandLineSeed(std::optional<int> seed) { s_CommandLineSeed = seed; }
     // A run still alive after this many game seconds is ended there; 0 never ends a living run.
     float maxRunSeconds = 0;
     float deathWait = k_DeathWait;
@@ -115,6 +119,7 @@ private:
     std::vector<SeenPowerup> m_SeenPowerups;
     std::vector<SeenPowerup> m_SeenScratch;
     std::vector<platform::Ref<Consumable>> m_EndedPowerups;
+    static inline std::optional<int> s_CommandLineSeed;
 };
 
 }  // namespace game

@@ -663,3 +663,23 @@ TEST_F(CliFixture, AutoplayWithShopSpendsThePurseOnUpgradesAndSaysWhatItBought) 
     EXPECT_EQ(profile["coins"].get<long>(), json::parse(fresh.out)["coins"].get<long>() + earned - spent)
         << "the purse adds up: rewards and pick-ups in, upgrades out";
 }
+
+TEST_F(CliFixture, TheSameSeedPlaysTheSameRunsOfAScene) {
+    // The obstacles' lanes and places, as the run logs them while it spawns them.
+    auto placements = [&](const std::string& seed) {
+        TempDir data;
+        const Outcome ran = Run({"--headless", "--seed", seed, "--scene", "run", "--frames", "300", "--data-dir",
+                                 data.path.string()});
+        EXPECT_EQ(ran.exitCode, 0) << ran.err;
+        std::istringstream lines(ran.out + ran.err);
+        std::vector<std::string> placed;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("lane is") != std::string::npos || line.find("position is") != std::string::npos)
+                placed.push_back(line);
+        return placed;
+    };
+    const std::vector<std::string> first = placements("7");
+    ASSERT_GT(first.size(), 5u) << "the run spawns obstacles within 300 frames";
+    EXPECT_EQ(placements("7"), first);
+    EXPECT_NE(placements("8"), first);
+}

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "character/CharacterDatabase.h"
+#include "flow/QuickRun.h"
 #include "character/ThemeDatabase.h"
 #include "flow/GameTypes.h"
 #include "platform/Clock.h"
@@ -92,6 +93,8 @@ void ResetEngineState() {
 }
 
 void ResetGameState() {
+    // The command line's seed is for the process it was given to.
+    game::QuickRun::SetCommandLineSeed(std::nullopt);
     // The profile first: its reset may still refer to the catalogues.
     game::PlayerData::ResetInstanceForTests();
     game::CharacterDatabase::ResetForTests();
