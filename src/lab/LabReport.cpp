@@ -80,13 +80,16 @@ public:
                 .append(Num(k_Height - k_Bottom + 16)).append("\">").append(TickText(v)).append("</text>");
     }
 
-    // Category names under evenly spread slots.
+    // Category names under evenly spread slots; with many, every other name drops a line so long
+    // obstacle names do not run into each other.
     void XCategories(const std::vector<std::string>& names) {
         const double slot = (k_Width - k_Left - k_Right) / std::max<std::size_t>(names.size(), 1);
+        const bool stagger = names.size() > 5;
         for (std::size_t i = 0; i < names.size(); ++i)
             m_Body.append("<text class=\"tick\" text-anchor=\"middle\" x=\"")
                 .append(Num(k_Left + slot * (static_cast<double>(i) + 0.5))).append("\" y=\"")
-                .append(Num(k_Height - k_Bottom + 16)).append("\">").append(HtmlEscape(names[i])).append("</text>");
+                .append(Num(k_Height - k_Bottom + 16 + (stagger && i % 2 == 1 ? 14 : 0)))
+                .append("\">").append(HtmlEscape(names[i])).append("</text>");
     }
 
     std::string Svg() const {
