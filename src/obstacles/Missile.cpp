@@ -37,9 +37,9 @@ platform::Routine Missile::Spawn(platform::Ref<TrackSegment> segment, float t) {
     if (!copy) co_return;
     ParentUnderSegment(*copy, *segment);
     platform::Transform& placed = copy->transform();
-    placed.SetPosition(placed.position() + placed.right() * (static_cast<float>(lane) * laneOffset));
+    MoveToLane(placed, lane, laneOffset);
     // Facing the oncoming donut: its forward is now the way it flies.
-    placed.SetRotation(placed.rotation() * glm::angleAxis(std::numbers::pi_v<float>, platform::kVectorUp));
+    FaceTheDonut(placed);
     auto* missile = copy->GetComponent<Missile>();
     if (!missile) co_return;
     // The catalogue may hand out a copy built before this template's speed was settled.

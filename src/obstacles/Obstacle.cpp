@@ -1,6 +1,7 @@
 #include "obstacles/Obstacle.h"
 
 #include <cstdio>
+#include <numbers>
 
 #include "obstacles/ObstaclePalette.h"
 
@@ -60,6 +61,14 @@ void Obstacle::ParentUnderSegment(platform::GameObject& copy, TrackSegment& segm
     platform::GameObject* root = segment.objectRoot.get();
     platform::Transform& parent = root ? root->transform() : segment.transform();
     copy.transform().SetParent(&parent, true);
+}
+
+void Obstacle::MoveToLane(platform::Transform& placed, int lane, float laneOffset) {
+    placed.SetPosition(placed.position() + placed.right() * (static_cast<float>(lane) * laneOffset));
+}
+
+void Obstacle::FaceTheDonut(platform::Transform& placed) {
+    placed.SetRotation(placed.rotation() * glm::angleAxis(std::numbers::pi_v<float>, platform::kVectorUp));
 }
 
 float Obstacle::LaneOffsetOf(const TrackSegment& segment) {

@@ -14,6 +14,7 @@
 
 namespace platform {
 class GameObject;
+class Transform;
 }
 
 namespace game {
@@ -52,6 +53,10 @@ protected:
     // Hangs the copy under the segment's object root, keeping its world placement, so it moves
     // with the world re-centring and is released with the segment.
     static void ParentUnderSegment(platform::GameObject& copy, TrackSegment& segment);
+    // Moves a copy from its slot's centre line into relative lane `lane` (−1, 0, +1).
+    static void MoveToLane(platform::Transform& placed, int lane, float laneOffset);
+    // Turns a copy about the vertical to face the oncoming donut.
+    static void FaceTheDonut(platform::Transform& placed);
     // The run controller's lane spacing: the segment's own controller, else the current one.
     static float LaneOffsetOf(const TrackSegment& segment);
     static std::string PositionText(const platform::Vector3& position);

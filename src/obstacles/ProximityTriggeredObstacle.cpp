@@ -35,9 +35,9 @@ platform::Routine ProximityTriggeredObstacle::Spawn(platform::Ref<TrackSegment> 
     if (!copy) co_return;
     ParentUnderSegment(*copy, *segment);
     platform::Transform& placed = copy->transform();
-    placed.SetPosition(placed.position() + placed.right() * (static_cast<float>(lane) * laneOffset));
+    MoveToLane(placed, lane, laneOffset);
     // Facing the oncoming donut.
-    placed.SetRotation(placed.rotation() * glm::angleAxis(std::numbers::pi_v<float>, platform::kVectorUp));
+    FaceTheDonut(placed);
     auto* obstacle = copy->GetComponent<ProximityTriggeredObstacle>();
     if (!obstacle) co_return;
     obstacle->m_OwnSegement = segment;

@@ -58,7 +58,7 @@ platform::Routine SimpleBarricade::Spawn(platform::Ref<TrackSegment> segment, fl
         platform::GameObject* copy = TakeCopy(op, key, segment);
         if (!copy) co_return;
         platform::Transform& placed = copy->transform();
-        placed.SetPosition(placed.position() + placed.right() * (static_cast<float>(lane) * laneOffset));
+        MoveToLane(placed, lane, laneOffset);
         Log::Info("position is " + PositionText(placed.position()));
         ParentUnderSegment(*copy, *segment);
         Log::Info("position2 is " + PositionText(placed.position()));
