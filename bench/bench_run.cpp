@@ -75,7 +75,7 @@ void MeasureFrames(benchmark::State& state, platform::Scene& scene, const game::
         const std::size_t segmentsBefore = tm.segments().size();
         const std::uint64_t createdBefore = scene.createdCount();
         const std::size_t linesBefore = log.lines().size();
-        const std::size_t eventsBefore = platform::Analytics::events().size();
+        const std::uint64_t eventsBefore = platform::Analytics::sentCount();
         const auto start = std::chrono::steady_clock::now();
         testsupport::AllocationCounter::Start();
         scene.Tick(platform::HeadlessBackend::kDefaultFrameTime);
@@ -86,7 +86,7 @@ void MeasureFrames(benchmark::State& state, platform::Scene& scene, const game::
         quietLastFrame = Quiet(tm, scene);
         createdLastFrame = scene.createdCount() != createdBefore;
         const bool recorded =
-            log.lines().size() != linesBefore || platform::Analytics::events().size() != eventsBefore;
+            log.lines().size() != linesBefore || platform::Analytics::sentCount() != eventsBefore;
         if (quietBefore && tm.segments().size() == segmentsBefore && quietLastFrame && !createdLastFrame &&
             !recorded) {
             ++quietFrames;

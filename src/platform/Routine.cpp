@@ -25,12 +25,16 @@ struct Scheduler {
 // Freed routine frames by size class, reused by the next routine of that class. Main-thread
 // work, but kept per thread so nothing is shared by accident; the blocks live as long as the
 // thread (bounded by the most routines alive at once). The first routine of a thread stocks every
-// class with a few frames (about 130 KiB), so a kind of routine that first starts mid-run (the
+// class with a few frames (about 190 KiB), so a kind of routine that first starts mid-run (the
 // invincibility blink of a power-up) finds one ready. Under AddressSanitizer frames go straight to
 // the heap, so a use after a routine ended is still caught.
 constexpr std::size_t k_FrameGrain = 64;
 constexpr std::size_t k_PooledClasses = 32;  // frames up to 2 KiB
 constexpr int k_StockedFrames = 4;
+// Small frames are the common timers and switches; a stove of hobs and their flames keeps some
+// forty of them alive at once, so these classes start deeper.
+constexpr std::size_t k_DeepClasses = 6;
+constexpr int k_DeepStockedFrames = 48;
 struct FreeFrame {
     FreeFrame* next;
 };
@@ -40,7 +44,7 @@ thread_local bool t_FramesStocked = false;
 void StockFrames() {
     t_FramesStocked = true;
     for (std::size_t c = 1; c < k_PooledClasses; ++c)
-        for (int i = 0; i < k_StockedFrames; ++i) {
+        for (int i = 0, n = c <= k_DeepClasses ? k_DeepStockedFrames : k_StockedFrames; i < n; ++i) {
             auto* block = static_cast<FreeFrame*>(::operator new(c * k_FrameGrain));
             block->next = t_FreeFrames[c];
             t_FreeFrames[c] = block;

@@ -60,7 +60,7 @@ protected:
         for (int frame = 0; frame < frames; ++frame) {
             const bool calm = !Loading() && calmBefore;
             const std::uint64_t created = scene->createdCount();
-            const std::size_t events = platform::Analytics::events().size();
+            const std::uint64_t events = platform::Analytics::sentCount();
             const std::size_t lines = log.lines().size();
             const std::size_t segments = tm->segments().size();
             testsupport::AllocationCounter::Start();
@@ -69,7 +69,7 @@ protected:
             // A frame after one that loaded or made objects still hands copies over.
             const bool calmAfter =
                 !Loading() && scene->createdCount() == created && tm->segments().size() == segments;
-            if (calm && calmAfter && platform::Analytics::events().size() == events && log.lines().size() == lines) {
+            if (calm && calmAfter && platform::Analytics::sentCount() == events && log.lines().size() == lines) {
                 ++count.quietFrames;
                 count.allocations += counted;
             }

@@ -26,18 +26,29 @@ Color Lerp(const Color& a, const Color& b, float t) {
 }
 }  // namespace
 
+namespace {
+// The systems of an active subtree, walked in place: hob flames restart their effects many times
+// a second, and a list gathered for each call would allocate every time.
+template <class F>
+void ForEachBelow(GameObject& go, const ParticleSystem* skip, F& f) {
+    if (!go.activeInHierarchy()) return;
+    for (const auto& c : go.components())
+        if (auto* ps = dynamic_cast<ParticleSystem*>(c.get()); ps && ps != skip) f(*ps);
+    for (Transform* child : go.transform().children()) ForEachBelow(child->gameObject(), skip, f);
+}
+}  // namespace
+
 template <class F>
 void ParticleSystem::ForEach(bool withChildren, F&& f) {
     f(*this);
-    if (!withChildren) return;
-    std::vector<ParticleSystem*> children;
-    gameObject().GetComponentsInChildren<ParticleSystem>(children);
-    for (ParticleSystem* c : children)
-        if (c != this) f(*c);
+    if (withChildren) ForEachBelow(gameObject(), this, f);
 }
 
 void ParticleSystem::OnEnable() {
     RenderSystem::For(gameObject().scene()).Add(this);
+    // Room for the effect is made as it arrives, on a frame that builds things anyway: a hob's
+    // flame first lights some seconds later, in the middle of the run.
+    m_Particles.reserve(static_cast<std::size_t>(std::clamp(main.maxParticles, 0, kReserveOnPlay)));
     if (main.playOnAwake) Play(false);
 }
 

@@ -9,8 +9,13 @@
 
 namespace platform {
 namespace {
+// The file is the record; memory keeps only the latest events, for tests and tools that look at
+// what was just sent. Kept whole, a game left running for days would grow without end.
+constexpr std::size_t k_RecentEvents = 2048;
+
 struct AnalyticsState {
     std::vector<AnalyticsEvent> events;
+    std::uint64_t sent = 0;
     bool fileOutput = true;
     bool reportedFailure = false;
     Random guidRandom{static_cast<std::uint64_t>(Clock::UtcNowTicks()) ^ 0x5EEDF00Dull};
@@ -87,7 +92,11 @@ std::string Analytics::ToJsonLine(const AnalyticsEvent& event) {
 
 void Analytics::Send(std::string_view name, std::vector<AnalyticsParam> params) {
     auto& state = State();
+    // Half at a time, so the move is paid once every thousand events rather than on each.
+    if (state.events.size() >= k_RecentEvents)
+        state.events.erase(state.events.begin(), state.events.begin() + k_RecentEvents / 2);
     state.events.push_back({std::string(name), std::move(params)});
+    ++state.sent;
     if (!state.fileOutput) return;
     std::string error;
     if (!Files::Append(Files::DataDir() / "analytics.jsonl", ToJsonLine(state.events.back()) + "\n", &error) &&
@@ -145,6 +154,8 @@ std::string Analytics::NewTransactionId() {
 }
 
 const std::vector<AnalyticsEvent>& Analytics::events() { return State().events; }
+std::uint64_t Analytics::sentCount() { return State().sent; }
+std::size_t Analytics::recentCapacity() { return k_RecentEvents; }
 
 const AnalyticsEvent* Analytics::Last(std::string_view name) {
     const auto& ev = State().events;

@@ -67,7 +67,11 @@ public:
     // A fresh random GUID in the usual 8-4-4-4-12 hexadecimal text form.
     static std::string NewTransactionId();
 
+    // The latest events sent (at most recentCapacity(), oldest first); every event goes to the file.
     static const std::vector<AnalyticsEvent>& events();
+    // Every event sent since start-up, for code that watches for new ones.
+    static std::uint64_t sentCount();
+    static std::size_t recentCapacity();
     static const AnalyticsEvent* Last(std::string_view name);
     static void ClearMemory();
     // The file sink follows the data folder; tests may turn it off.
