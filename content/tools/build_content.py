@@ -957,9 +957,10 @@ HOUSE_ZONES = [
         ("Straight", LOW + ["Spice Jars", "Baguette Hurdle"], PLAT + BLEND),
         ("Long", LOW + ["Cookie Tins", "Baguette Hurdle", "Tea Towel Line", "Toaster"], PLAT + BLEND),
         ("Sprint", ["Cork Rocket"], NONE),
-        ("Curve Left", LOW, BLEND),
+        ("Long Far", ["Cork Rocket"], NONE),
+        ("Curve Left", ["Mug", "Mug", "Robot Vacuum"], NONE),
         ("Curve Right", LOW + ["Sponge Bumper"], PLAT),
-        ("Rise", LOW, BLEND),
+        ("Rise", ["Rolling Pin", "Mug", "Tea Towel Line"], BLEND),
     ]),
     # The quiz on its own.
     ("Breakfast Bar", "Breakfast", 300, ["Prop Teapot", "Prop Donut Box", "Prop Plates", "Prop Lemon Jar"], [
