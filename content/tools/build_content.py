@@ -951,15 +951,17 @@ QUIZ = ["Lane Quiz"]
 HOUSE_ZONES = [
     # name, style, length, props, [(shape, obstacles, platforms)]
     # A run always opens here and draws every later zone at random while each zone change fills
-    # more slots, so this one stays calm: the classic pieces, the kitchen props and a lone cork.
-    # Four more bring one family each on its own segments; the last three mix them.
+    # more slots, so this one stays calm: the classic pieces, the kitchen props, a cork on two
+    # run-ups and a first taste of the patrols (a vacuum, a lamp beam). Every run, and most of a
+    # hard one, is spent here: with barricades alone, they made two deaths in five on the hardest
+    # preset. Four more zones bring one family each on its own segments; the last three mix them.
     ("Worktop", "Worktop", 300, ["Prop Candy Jar", "Prop Cutting Board", "Prop Teapot", "Prop Plates"], [
         ("Straight", LOW + ["Spice Jars", "Baguette Hurdle"], PLAT + BLEND),
         ("Long", LOW + ["Cookie Tins", "Baguette Hurdle", "Tea Towel Line", "Toaster"], PLAT + BLEND),
         ("Sprint", ["Cork Rocket"], NONE),
         ("Long Far", ["Cork Rocket"], NONE),
         ("Curve Left", ["Mug", "Mug", "Robot Vacuum"], NONE),
-        ("Curve Right", LOW + ["Sponge Bumper"], PLAT),
+        ("Curve Right", ["Rolling Pin", "Sponge Bumper", "Lamp Beam"], NONE),
         ("Rise", ["Rolling Pin", "Mug", "Tea Towel Line"], BLEND),
     ]),
     # The quiz on its own.
