@@ -24,7 +24,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/content/Reflection.h"
-#include "support/EngineTest.h"
+#include "support/TrackSlotTest.h"
 #include "track/TrackManager.h"
 #include "track/TrackSegment.h"
 
@@ -46,45 +46,12 @@ std::filesystem::path FixtureDir() {
 
 // A run controller with a lane spacing of 2 and segments turned a quarter round off the origin, so
 // a move along the copy's own axes differs from one along the world's.
-class MovingObstacleTest : public cwtest::GameTest {
+class MovingObstacleTest : public cwtest::TrackSlotTest {
 protected:
+    MovingObstacleTest() : TrackSlotTest(FixtureDir(), kLaneOffset) {}
     void SetUp() override {
-        GameTest::SetUp();
-        RegisterEngineTypes();
-        game::RegisterObstacleTypes();
-        scene = std::make_unique<Scene>();
-        scene->AddSystem(std::make_unique<AssetCatalogue>(*scene, AssetIndex::Load(FixtureDir())));
-        track = scene->CreateObject("TrackManager")->AddComponent<TrackManager>();
-        track->laneOffset = kLaneOffset;
+        TrackSlotTest::SetUp();
         segment = MakeSegment();
-    }
-    void TearDown() override {
-        GameTest::TearDown();
-        scene.reset();
-    }
-
-    TrackSegment* MakeSegment() {
-        GameObject* root = scene->CreateObject("Segment");
-        root->SetActive(false);
-        root->transform().SetPositionAndRotation({5, 0, 3}, glm::angleAxis(glm::radians(90.0f), kVectorUp));
-        GameObject* path = scene->CreateObject("PathParent", &root->transform());
-        scene->CreateObject("Start", &path->transform())->transform().SetLocalPosition({0, 0, 0});
-        scene->CreateObject("End", &path->transform())->transform().SetLocalPosition({0, 0, 10});
-        GameObject* objects = scene->CreateObject("ObjectRoot", &root->transform());
-        auto* s = root->AddComponent<TrackSegment>();
-        s->pathParent = path;
-        s->objectRoot = objects;
-        s->manager = track;
-        root->SetActive(true);
-        s->UpdateWorldLength();
-        return s;
-    }
-
-    template <class T>
-    T* LoadTemplate(std::string_view key) {
-        const AsyncOperation op = Assets::LoadAssetAsync(key);
-        backend.StepUntil(*scene, [&] { return op.isDone(); }, 30);
-        return op.Result<T>();
     }
 
     // Runs a spawn routine to its end and hands back the one copy it placed.
@@ -125,9 +92,6 @@ protected:
     }
     float Seconds(int frames) const { return static_cast<float>(frames) * backend.frameTime(); }
 
-    std::unique_ptr<Scene> scene;
-    HeadlessBackend backend;
-    TrackManager* track = nullptr;
     TrackSegment* segment = nullptr;
 };
 

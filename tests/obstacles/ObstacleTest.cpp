@@ -24,7 +24,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/content/Content.h"
 #include "platform/content/Reflection.h"
-#include "support/EngineTest.h"
+#include "support/TrackSlotTest.h"
 #include "track/TrackManager.h"
 #include "track/TrackSegment.h"
 
@@ -45,45 +45,12 @@ std::filesystem::path FixtureDir() { return std::filesystem::path(__FILE__).pare
 // A run controller with a lane spacing of 2, a segment turned a quarter round and moved off the
 // origin (so a lane shift along the copy's own right differs from one along the world's x), and
 // the obstacle fixtures in the scene's catalogue.
-class ObstacleTest : public cwtest::GameTest {
+class ObstacleTest : public cwtest::TrackSlotTest {
 protected:
+    ObstacleTest() : TrackSlotTest(FixtureDir(), kLaneOffset) {}
     void SetUp() override {
-        GameTest::SetUp();
-        RegisterEngineTypes();
-        game::RegisterObstacleTypes();
-        scene = std::make_unique<Scene>();
-        catalogue = scene->AddSystem(std::make_unique<AssetCatalogue>(*scene, AssetIndex::Load(FixtureDir())));
-        track = scene->CreateObject("TrackManager")->AddComponent<TrackManager>();
-        track->laneOffset = kLaneOffset;
+        TrackSlotTest::SetUp();
         segment = MakeSegment();
-    }
-    void TearDown() override {
-        GameTest::TearDown();
-        scene.reset();
-    }
-
-    TrackSegment* MakeSegment() {
-        GameObject* root = scene->CreateObject("Segment");
-        root->SetActive(false);
-        root->transform().SetPositionAndRotation({5, 0, 3}, glm::angleAxis(glm::radians(90.0f), kVectorUp));
-        GameObject* path = scene->CreateObject("PathParent", &root->transform());
-        scene->CreateObject("Start", &path->transform())->transform().SetLocalPosition({0, 0, 0});
-        scene->CreateObject("End", &path->transform())->transform().SetLocalPosition({0, 0, 10});
-        GameObject* objects = scene->CreateObject("ObjectRoot", &root->transform());
-        auto* s = root->AddComponent<TrackSegment>();
-        s->pathParent = path;
-        s->objectRoot = objects;
-        s->manager = track;
-        root->SetActive(true);
-        s->UpdateWorldLength();
-        return s;
-    }
-
-    template <class T>
-    T* LoadTemplate(std::string_view key) {
-        const AsyncOperation op = Assets::LoadAssetAsync(key);
-        backend.StepUntil(*scene, [&] { return op.isDone(); }, 30);
-        return op.Result<T>();
     }
 
     // Runs a spawn routine to its end, as the run controller waits for it.
@@ -136,10 +103,6 @@ protected:
         track->m_Segments = {current};
     }
 
-    std::unique_ptr<Scene> scene;
-    AssetCatalogue* catalogue = nullptr;
-    HeadlessBackend backend;
-    TrackManager* track = nullptr;
     TrackSegment* segment = nullptr;
 };
 

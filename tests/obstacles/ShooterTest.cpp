@@ -34,7 +34,7 @@
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-#include "support/EngineTest.h"
+#include "support/TrackSlotTest.h"
 #include "track/TrackManager.h"
 #include "track/TrackSegment.h"
 
@@ -59,50 +59,17 @@ std::filesystem::path FixtureDir() { return std::filesystem::path(__FILE__).pare
 // A run controller with two live segments (the donut's and the next one), a segment turned a
 // quarter round so lane shifts and facing are checked along the segment's own axes, and the
 // shooter fixtures in the catalogue.
-class ShooterTest : public cwtest::GameTest {
+class ShooterTest : public cwtest::TrackSlotTest {
 protected:
+    ShooterTest() : TrackSlotTest(FixtureDir(), kLaneOffset) {}
     void SetUp() override {
-        GameTest::SetUp();
-        RegisterEngineTypes();
-        game::RegisterObstacleTypes();
-        scene = std::make_unique<Scene>();
-        scene->AddSystem(std::make_unique<AssetCatalogue>(*scene, AssetIndex::Load(FixtureDir())));
-        track = scene->CreateObject("TrackManager")->AddComponent<TrackManager>();
+        TrackSlotTest::SetUp();
         track->SetEnabled(false);
-        track->laneOffset = kLaneOffset;
         current = MakeSegment();
         next = MakeSegment();
         later = MakeSegment();
         track->m_Segments = {current, next, later};
         track->m_IsMoving = true;
-    }
-    void TearDown() override {
-        GameTest::TearDown();
-        scene.reset();
-    }
-
-    TrackSegment* MakeSegment() {
-        GameObject* root = scene->CreateObject("Segment");
-        root->SetActive(false);
-        root->transform().SetPositionAndRotation({5, 0, 3}, glm::angleAxis(glm::radians(90.0f), kVectorUp));
-        GameObject* path = scene->CreateObject("PathParent", &root->transform());
-        scene->CreateObject("Start", &path->transform())->transform().SetLocalPosition({0, 0, 0});
-        scene->CreateObject("End", &path->transform())->transform().SetLocalPosition({0, 0, 10});
-        GameObject* objects = scene->CreateObject("ObjectRoot", &root->transform());
-        auto* s = root->AddComponent<TrackSegment>();
-        s->pathParent = path;
-        s->objectRoot = objects;
-        s->manager = track;
-        root->SetActive(true);
-        s->UpdateWorldLength();
-        return s;
-    }
-
-    template <class T>
-    T* LoadTemplate(std::string_view key) {
-        const AsyncOperation op = Assets::LoadAssetAsync(key);
-        backend.StepUntil(*scene, [&] { return op.isDone(); }, 30);
-        return op.Result<T>();
     }
     GameObject* SpawnOne(game::Obstacle& obstacle, TrackSegment* target) {
         const std::size_t before = target->objectRoot->transform().children().size();
@@ -133,9 +100,6 @@ protected:
         return cannon;
     }
 
-    std::unique_ptr<Scene> scene;
-    HeadlessBackend backend;
-    TrackManager* track = nullptr;
     TrackSegment* current = nullptr;
     TrackSegment* next = nullptr;
     TrackSegment* later = nullptr;
