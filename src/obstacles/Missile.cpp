@@ -28,18 +28,11 @@ platform::Routine Missile::Spawn(platform::Ref<TrackSegment> segment, float t) {
     const float speed = usedSpeed;
     const std::string key = CopyKey();
     const float laneOffset = LaneOffsetOf(*segment);
-    platform::Vector3 position{0, 0, 0};
-    platform::Quaternion rotation{1, 0, 0, 0};
-    segment->GetPointAt(t, position, rotation);
-    const platform::AsyncOperation op = platform::Assets::InstantiateAsync(key, position, rotation);
+    const platform::AsyncOperation op = RequestCopyAt(key, *segment, t);
     co_await op.Wait();
-    platform::GameObject* copy = TakeCopy(op, key, segment);
-    if (!copy) co_return;
-    ParentUnderSegment(*copy, *segment);
-    platform::Transform& placed = copy->transform();
-    MoveToLane(placed, lane, laneOffset);
     // Facing the oncoming donut: its forward is now the way it flies.
-    FaceTheDonut(placed);
+    platform::GameObject* copy = PlaceFacingTheDonut(op, key, segment, lane, laneOffset);
+    if (!copy) co_return;
     auto* missile = copy->GetComponent<Missile>();
     if (!missile) co_return;
     // The catalogue may hand out a copy built before this template's speed was settled.

@@ -63,6 +63,24 @@ void Obstacle::ParentUnderSegment(platform::GameObject& copy, TrackSegment& segm
     copy.transform().SetParent(&parent, true);
 }
 
+platform::AsyncOperation Obstacle::RequestCopyAt(const std::string& key, TrackSegment& segment, float t) {
+    platform::Vector3 position{0, 0, 0};
+    platform::Quaternion rotation{1, 0, 0, 0};
+    segment.GetPointAt(t, position, rotation);
+    return platform::Assets::InstantiateAsync(key, position, rotation);
+}
+
+platform::GameObject* Obstacle::PlaceFacingTheDonut(const platform::AsyncOperation& op, std::string_view key,
+                                                    const platform::Ref<TrackSegment>& segment, int lane,
+                                                    float laneOffset) {
+    platform::GameObject* copy = TakeCopy(op, key, segment);
+    if (!copy) return nullptr;
+    ParentUnderSegment(*copy, *segment);
+    MoveToLane(copy->transform(), lane, laneOffset);
+    FaceTheDonut(copy->transform());
+    return copy;
+}
+
 void Obstacle::MoveToLane(platform::Transform& placed, int lane, float laneOffset) {
     placed.SetPosition(placed.position() + placed.right() * (static_cast<float>(lane) * laneOffset));
 }

@@ -60,6 +60,13 @@ protected:
     // The run controller's lane spacing: the segment's own controller, else the current one.
     static float LaneOffsetOf(const TrackSegment& segment);
     static std::string PositionText(const platform::Vector3& position);
+    // A piece that stands in one lane facing the donut is spawned in two halves around a wait:
+    // the request for a copy at the segment's point `t`, then the copy placed under the segment
+    // in relative lane `lane` and turned round (null when there is nothing to place, as TakeCopy).
+    static platform::AsyncOperation RequestCopyAt(const std::string& key, TrackSegment& segment, float t);
+    static platform::GameObject* PlaceFacingTheDonut(const platform::AsyncOperation& op, std::string_view key,
+                                                     const platform::Ref<TrackSegment>& segment, int lane,
+                                                     float laneOffset);
 };
 
 }  // namespace game

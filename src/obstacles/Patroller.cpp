@@ -21,10 +21,7 @@ using platform::Log;
 platform::Routine Patroller::Spawn(platform::Ref<TrackSegment> segment, float t) {
     if (!segment) co_return;
     const std::string key = CopyKey();
-    platform::Vector3 position{0, 0, 0};
-    platform::Quaternion rotation{1, 0, 0, 0};
-    segment->GetPointAt(t, position, rotation);
-    const platform::AsyncOperation op = platform::Assets::InstantiateAsync(key, position, rotation);
+    const platform::AsyncOperation op = RequestCopyAt(key, *segment, t);
     co_await op.Wait();
     platform::GameObject* copy = TakeCopy(op, key, segment);
     if (!copy) co_return;

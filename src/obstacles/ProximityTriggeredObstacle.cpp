@@ -26,18 +26,10 @@ platform::Routine ProximityTriggeredObstacle::Spawn(platform::Ref<TrackSegment> 
     const int lane = forceToCenter ? 0 : TrackManager::RunRandom().Range(k_LeftMostLaneIndex, k_RightMostLaneIndex);
     const std::string key = CopyKey();
     const float laneOffset = LaneOffsetOf(*segment);
-    platform::Vector3 position{0, 0, 0};
-    platform::Quaternion rotation{1, 0, 0, 0};
-    segment->GetPointAt(t, position, rotation);
-    const platform::AsyncOperation op = platform::Assets::InstantiateAsync(key, position, rotation);
+    const platform::AsyncOperation op = RequestCopyAt(key, *segment, t);
     co_await op.Wait();
-    platform::GameObject* copy = TakeCopy(op, key, segment);
+    platform::GameObject* copy = PlaceFacingTheDonut(op, key, segment, lane, laneOffset);
     if (!copy) co_return;
-    ParentUnderSegment(*copy, *segment);
-    platform::Transform& placed = copy->transform();
-    MoveToLane(placed, lane, laneOffset);
-    // Facing the oncoming donut.
-    FaceTheDonut(placed);
     auto* obstacle = copy->GetComponent<ProximityTriggeredObstacle>();
     if (!obstacle) co_return;
     obstacle->m_OwnSegement = segment;
