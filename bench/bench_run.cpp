@@ -101,7 +101,9 @@ void MeasureFrames(benchmark::State& state, platform::Scene& scene, const game::
         quietFrames ? static_cast<double>(quietAllocations) / static_cast<double>(quietFrames) : 0;
 }
 
-void BM_RunFrame(benchmark::State& state) {
+// A quick run played by the perfect bot, measured once it is moving at speed; `beforeTheTrack`
+// runs as soon as the catalogue is there, before the first segment is drawn.
+void MeasureQuickRun(benchmark::State& state, void (*beforeTheTrack)()) {
     TempData data;
     ResetApplication(data);
     std::string error;
@@ -119,6 +121,10 @@ void BM_RunFrame(benchmark::State& state) {
         game::TrackManager* tm = quick->trackManager.get();
 
         platform::HeadlessBackend backend;
+        if (beforeTheTrack) {
+            backend.StepUntil(scene, [&] { return game::ThemeDatabase::dictionnary() != nullptr; }, 600);
+            beforeTheTrack();
+        }
         // Past the countdown and into full speed's neighbourhood: a steady, moving run.
         backend.StepUntil(scene, [&] { return tm->isMoving(); }, 600);
         backend.Step(scene, 300);
@@ -129,6 +135,8 @@ void BM_RunFrame(benchmark::State& state) {
     }
     platform::Routines::Clear();
 }
+
+void BM_RunFrame(benchmark::State& state) { MeasureQuickRun(state, nullptr); }
 BENCHMARK(BM_RunFrame)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 
 // The busiest kitchen: every theme's first zone holds the segments of all its zones, so rockets,
@@ -147,36 +155,7 @@ void MixEveryZone() {
     }
 }
 
-void BM_RunFrameMixedZone(benchmark::State& state) {
-    TempData data;
-    ResetApplication(data);
-    std::string error;
-    {
-        platform::Scene scene;
-        if (!crumblewick::LoadSceneByName(scene, "run", error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        game::QuickRun* quick = scene.Find("QuickRun")->GetComponent<game::QuickRun>();
-        quick->firstTrackSeed = 11;
-        auto* bot = scene.CreateObject("AutoplayBot")->AddComponent<game::AutoplayBot>();
-        bot->characterController = quick->characterController;
-        bot->SetSkill(game::BotSkill::Perfect);
-        game::TrackManager* tm = quick->trackManager.get();
-
-        platform::HeadlessBackend backend;
-        // The zones are mixed as soon as the catalogue is there, before the first segment is drawn.
-        backend.StepUntil(scene, [&] { return game::ThemeDatabase::dictionnary() != nullptr; }, 600);
-        MixEveryZone();
-        backend.StepUntil(scene, [&] { return tm->isMoving(); }, 600);
-        backend.Step(scene, 300);
-
-        MeasureFrames(state, scene, *tm);
-        state.counters["runsEnded"] = quick->runsEnded();
-        scene.SendApplicationQuit();
-    }
-    platform::Routines::Clear();
-}
+void BM_RunFrameMixedZone(benchmark::State& state) { MeasureQuickRun(state, MixEveryZone); }
 BENCHMARK(BM_RunFrameMixedZone)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 
 // The same steady frame in the game scene: the running game's screen on top with its HUD drawn by
