@@ -6,11 +6,14 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/assets/Assets.h"
+#include "platform/content/ContentLoader.h"
 #include "platform/content/Reflection.h"
 
 namespace platform {
@@ -54,7 +57,7 @@ void CopyComponent(const Component& from, GameObject& to, CopyMap& map) {
 // Builds the copy of `from` under `parent`. The copy's root stays inactive while it is built, so
 // no hook runs on a half-made tree.
 GameObject* CopyTree(const GameObject& from, Scene& scene, Transform* parent, std::string name, bool isRoot,
-                     CopyMap& map) {
+                     CopyMap& map, std::vector<std::pair<const GameObject*, GameObject*>>* pairs = nullptr) {
     GameObject* to = scene.CreateObject(std::move(name), parent);
     // Set before anything is added: an object with no components or children has nothing to wake.
     to->SetActive(!isRoot && from.activeSelf());
@@ -64,9 +67,10 @@ GameObject* CopyTree(const GameObject& from, Scene& scene, Transform* parent, st
     to->transform().SetLocalRotation(from.transform().localRotation());
     to->transform().SetLocalScale(from.transform().localScale());
     map[&from] = to;
+    if (pairs) pairs->emplace_back(&from, to);
     for (const auto& c : from.components()) CopyComponent(*c, *to, map);
     for (const Transform* child : from.transform().children())
-        CopyTree(child->gameObject(), scene, &to->transform(), child->gameObject().name, false, map);
+        CopyTree(child->gameObject(), scene, &to->transform(), child->gameObject().name, false, map, pairs);
     return to;
 }
 
@@ -148,6 +152,14 @@ GameObject* Copy(const GameObject& original, Transform* parent, const Vector3* p
 }
 
 }  // namespace
+
+GameObject* CopyObjectTree(const GameObject& original, Transform* parent, std::string name,
+                           std::vector<std::pair<const GameObject*, GameObject*>>& pairs) {
+    CopyMap map;
+    GameObject* root = CopyTree(original, original.scene(), parent, std::move(name), true, map, &pairs);
+    RemapReferences(map);
+    return root;
+}
 
 GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                         Transform* parent, bool active) {

@@ -1,6 +1,8 @@
 #include "platform/assets/Assets.h"
 
 #include <algorithm>
+#include <optional>
+#include <typeinfo>
 
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -110,6 +112,47 @@ void EmptyFromLeaves(Json& doc) {
 }
 }  // namespace
 
+// How deep `t` sits below the scene root (a root object is 1).
+std::size_t DepthOf(const Transform* t) {
+    std::size_t depth = 0;
+    for (; t; t = t->parent()) ++depth;
+    return depth;
+}
+
+// Levels of the tree under `t`, itself included.
+std::size_t TreeDepth(const Transform& t) {
+    std::size_t deepest = 0;
+    for (const Transform* child : t.children()) deepest = std::max(deepest, TreeDepth(*child));
+    return deepest + 1;
+}
+
+// Whether every component of the tree can be made again by copying (a registered type).
+bool TreeCopies(const GameObject& go) {
+    for (const auto& c : go.components()) {
+        const TypeInfo* type = TypeRegistry::Find(std::type_index(typeid(*c)));
+        if (!type || !type->addTo) return false;
+    }
+    for (const Transform* child : go.transform().children())
+        if (!TreeCopies(child->gameObject())) return false;
+    return true;
+}
+
+// What a file looked like when it was read: a document kept from then may be used while this
+// is unchanged.
+std::string FileStamp(const fs::path& root, const fs::path& file) {
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (ec) return {};
+    const auto written = fs::last_write_time(file, ec);
+    if (ec) return {};
+    std::string stamp = root.string();
+    stamp.append("\n").append(std::to_string(size)).append("\n");
+    stamp.append(std::to_string(written.time_since_epoch().count()));
+    return stamp;
+}
+
+constexpr std::size_t kKeptReleasedTemplates = 96;
+
 // What the content builder may ask of the catalogue while it builds.
 struct ContentBuildContext {
     static ContentServices Make(AssetCatalogue& c) {
@@ -133,6 +176,7 @@ AssetCatalogue::~AssetCatalogue() {
     // The scene destroys its objects before its systems; what is left here are data assets.
     m_Pending.clear();
     m_Loaded.clear();
+    m_Released.clear();
 }
 
 AssetCatalogue& AssetCatalogue::For(Scene& scene) {
@@ -239,21 +283,50 @@ LoadedAsset* AssetCatalogue::LoadNow(std::string_view keyView, std::vector<Conte
     std::vector<ContentError> own;
     m_Loading.push_back(key);
 
+    // A template released lately comes back from its kept document while its file is as it was.
+    std::unique_ptr<LoadedAsset> kept;
+    if (auto r = m_Released.find(key); r != m_Released.end()) {
+        kept = std::move(r->second);
+        m_Released.erase(r);
+        if (kept->entry.file != entry->file || kept->entry.type != entry->type || kept->stamp.empty() ||
+            FileStamp(owner->root(), kept->file) != kept->stamp)
+            kept.reset();
+    }
+
     std::string error;
-    const auto path = Content::Resolve(owner->root(), entry->file, &error);
+    std::optional<fs::path> path;
+    if (kept) path = kept->file;
+    else path = Content::Resolve(owner->root(), entry->file, &error);
     const ContentServices services = ContentBuildContext::Make(*this);
 
     bool good = false;
     if (!path) {
         own.push_back({asset->display, "", error});
     } else if (entry->type == "template") {
-        if (ReadJsonFile(*path, asset->display, asset->doc, own)) {
+        bool read = false;
+        if (kept) {
+            asset->doc = std::move(kept->doc);
+            asset->stamp = std::move(kept->stamp);
+            read = true;
+        } else {
+            // Stamped before reading, so a change made while it is read is caught next time.
+            asset->stamp = FileStamp(owner->root(), *path);
+            read = ReadJsonFile(*path, asset->display, asset->doc, own);
+        }
+        asset->file = *path;
+        if (read) {
             ContentBuilder builder(*m_Scene, asset->display, services, own, asset->held);
             bool active = true;
             GameObject* root = builder.BuildTemplate(asset->doc, nullptr, key, active);
             if (builder.ok() && root) {
                 asset->prototype = root;
                 m_Templates[root->handle().index] = {root->handle().generation, key};
+                asset->depth = TreeDepth(root->transform());
+                asset->copyable = TreeCopies(*root) &&
+                                  ContentBuilder::CopiesFaithfully(asset->doc, [this](const std::string& k) {
+                                      const auto n = m_Loaded.find(k);
+                                      return n != m_Loaded.end() && n->second->copyable;
+                                  });
                 good = true;
             } else if (root) {
                 m_Scene->DestroyImmediate(root);
@@ -301,16 +374,38 @@ void AssetCatalogue::ReleaseKey(std::string_view key) {
     auto it = m_Loaded.find(key);
     if (it == m_Loaded.end()) return;
     if (--it->second->refs > 0) return;
-    std::unique_ptr<LoadedAsset> asset = std::move(it->second);
-    m_Loaded.erase(it);
-    EmptyFromLeaves(asset->doc);
-    if (GameObject* proto = asset->prototype.get()) {
+    // Taken out whole: moving the node to the kept templates allocates nothing mid-run.
+    AssetMap::node_type node = m_Loaded.extract(it);
+    LoadedAsset& asset = *node.mapped();
+    const bool wasTemplate = asset.prototype.get() != nullptr;
+    if (GameObject* proto = asset.prototype.get()) {
         m_Templates.erase(proto->handle().index);
         // Deferred: this may run inside another object's destruction, when the scene is walking
         // its own list of objects.
         m_Scene->Destroy(proto);
     }
-    for (const auto& k : asset->held) ReleaseKey(k);
+    asset.prototype.reset();
+    for (const auto& k : asset.held) ReleaseKey(k);
+    if (wasTemplate && !asset.stamp.empty() && !m_CheckMode) {
+        KeepReleased(std::move(node));
+        return;
+    }
+    EmptyFromLeaves(asset.doc);
+}
+
+void AssetCatalogue::KeepReleased(AssetMap::node_type node) {
+    LoadedAsset& asset = *node.mapped();
+    asset.held.clear();
+    asset.refs = 0;
+    asset.copyable = false;
+    asset.releasedAt = ++m_ReleaseClock;
+    m_Released.insert(std::move(node));
+    if (m_Released.size() <= kKeptReleasedTemplates) return;
+    auto oldest = m_Released.begin();
+    for (auto r = m_Released.begin(); r != m_Released.end(); ++r)
+        if (r->second->releasedAt < oldest->second->releasedAt) oldest = r;
+    EmptyFromLeaves(oldest->second->doc);
+    m_Released.erase(oldest);
 }
 
 int AssetCatalogue::RefCount(std::string_view key) const {
@@ -368,6 +463,11 @@ GameObject* AssetCatalogue::BuildInstance(std::string_view keyView, Transform* p
         ReleaseKey(key);
         return nullptr;
     }
+    // At the top of a request (not inside another build, whose limits a copy would not count),
+    // a template whose copy matches a build is copied: no document walk, no asset made again.
+    if (asset->copyable && !m_CheckMode && ContentBuilder::BuildsUnderWay() == 0 &&
+        DepthOf(parent) + asset->depth <= ContentBuilder::kMaxObjectDepth)
+        if (GameObject* copy = CopyInstance(*asset, parent)) return copy;
     Instance record;
     record.key = key;
     record.held.push_back(key);
@@ -385,6 +485,52 @@ GameObject* AssetCatalogue::BuildInstance(std::string_view keyView, Transform* p
         return nullptr;
     }
     record.generation = root->handle().generation;
+    m_Instances[root->handle().index] = std::move(record);
+    return root;
+}
+
+GameObject* AssetCatalogue::CopyInstance(LoadedAsset& asset, Transform* parent) {
+    const GameObject& prototype = *asset.prototype;
+    std::vector<std::pair<const GameObject*, GameObject*>> pairs;
+    GameObject* root = CopyObjectTree(prototype, parent, prototype.name, pairs);
+    // A component that adds another (a widget its rect) would double it in a copy; such a
+    // template is built from its document from now on.
+    for (const auto& [from, to] : pairs) {
+        const auto& a = from->components();
+        const auto& b = to->components();
+        bool same = a.size() == b.size();
+        for (std::size_t i = 0; same && i < a.size(); ++i) {
+            const Component& x = *a[i];
+            const Component& y = *b[i];
+            same = typeid(x) == typeid(y);
+        }
+        if (!same) {
+            m_Scene->DestroyImmediate(root);
+            asset.copyable = false;
+            return nullptr;
+        }
+    }
+    // The copy holds what a build would: the template and what its own fields name, and each
+    // nested template's instance its own references.
+    const auto hold = [this](const std::vector<std::string>& keys) {
+        for (const auto& k : keys)
+            if (auto it = m_Loaded.find(k); it != m_Loaded.end()) ++it->second->refs;
+    };
+    for (std::size_t i = 1; i < pairs.size(); ++i) {
+        const auto it = m_Instances.find(pairs[i].first->handle().index);
+        if (it == m_Instances.end() || it->second.generation != pairs[i].first->handle().generation) continue;
+        Instance nested = it->second;
+        nested.generation = pairs[i].second->handle().generation;
+        hold(nested.held);
+        m_Instances[pairs[i].second->handle().index] = std::move(nested);
+    }
+    Instance record;
+    record.generation = root->handle().generation;
+    record.key = asset.key;
+    record.held.reserve(1 + asset.held.size());
+    record.held.push_back(asset.key);  // LoadNow already took this one
+    hold(asset.held);
+    record.held.insert(record.held.end(), asset.held.begin(), asset.held.end());
     m_Instances[root->handle().index] = std::move(record);
     return root;
 }

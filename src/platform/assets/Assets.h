@@ -135,6 +135,7 @@ private:
     AsyncOperation QueueInstantiate(std::string_view key, Transform* parent, Placement placement,
                                     bool instantiateInWorldSpace);
     struct Pending;
+    using AssetMap = std::map<std::string, std::unique_ptr<LoadedAsset>, std::less<>>;
     struct Instance {
         std::uint32_t generation = 0;
         std::string key;
@@ -147,6 +148,9 @@ private:
                             bool worldSpace, std::string& error);
     // Builds a template's tree under `parent`, inactive at its root, and tracks it as an instance.
     GameObject* BuildInstance(std::string_view key, Transform* parent, std::vector<ContentError>& errors);
+    // The same by copying the loaded template; null when the copy would not match a build.
+    GameObject* CopyInstance(LoadedAsset& asset, Transform* parent);
+    void KeepReleased(AssetMap::node_type node);
     void ReportErrors(const std::vector<ContentError>& errors) const;
     // The entry for a key: an installed content pack's first, then the content folder's.
     const AssetEntry* FindEntry(std::string_view key, std::shared_ptr<const AssetIndex>& owner) const;
@@ -156,7 +160,11 @@ private:
 
     Scene* m_Scene = nullptr;
     std::shared_ptr<const AssetIndex> m_Index;
-    std::map<std::string, std::unique_ptr<LoadedAsset>, std::less<>> m_Loaded;
+    AssetMap m_Loaded;
+    // Templates whose last reference went lately, with their parsed documents: a template a run
+    // asks for again soon is not read and parsed again. No objects are kept.
+    AssetMap m_Released;
+    std::uint64_t m_ReleaseClock = 0;
     std::map<std::string, std::vector<ContentError>, std::less<>> m_Broken;
     std::unordered_map<std::uint32_t, Instance> m_Instances;  // by object slot
     std::vector<std::unique_ptr<Pending>> m_Pending;

@@ -165,6 +165,82 @@ bool ReadJsonFile(const std::filesystem::path& path, const std::string& display,
     return false;
 }
 
+std::size_t ContentBuilder::BuildsUnderWay() { return t_BuildsUnderWay; }
+
+namespace {
+
+// Whether a value of this type, as content writes it, comes out the same in a copy. `depth`
+// guards records that contain themselves.
+bool ValueCopies(const Json& v, const ValueType& type, int depth) {
+    if (depth > 32) return false;
+    switch (type.kind) {
+        case ValueKind::Event: return false;
+        case ValueKind::AssetPtr: return !(type.mutableAsset && v.is_object());
+        case ValueKind::List:
+            if (!v.is_array() || !type.element) return true;
+            for (const auto& e : v)
+                if (!ValueCopies(e, *type.element, depth + 1)) return false;
+            return true;
+        case ValueKind::Optional: return v.is_null() || !type.element || ValueCopies(v, *type.element, depth + 1);
+        case ValueKind::Struct: {
+            const TypeInfo* record = TypeRegistry::Find(type.type);
+            if (!record || !v.is_object()) return true;
+            for (const auto& [k, fv] : v.items()) {
+                const FieldInfo* f = record->FindField(k);
+                if (!f) continue;
+                if (!f->address || !f->copy || !ValueCopies(fv, *f->valueType(), depth + 1)) return false;
+            }
+            return true;
+        }
+        default: return true;
+    }
+}
+
+bool HasCopyState(const TypeInfo& type, int depth = 0) {
+    if (type.copyState) return true;
+    if (depth > 16) return false;
+    for (const auto& b : type.bases)
+        if (const TypeInfo* base = TypeRegistry::Find(b); base && base != &type && HasCopyState(*base, depth + 1))
+            return true;
+    return false;
+}
+
+bool NodeCopies(const Json& node, const std::function<bool(const std::string&)>& nestedCopies, std::size_t depth) {
+    if (!node.is_object() || depth > ContentBuilder::kMaxObjectDepth) return false;
+    if (const auto t = node.find("template"); t != node.end())
+        return t->is_string() && nestedCopies(t->get_ref<const std::string&>());
+    if (const auto cs = node.find("components"); cs != node.end() && cs->is_array()) {
+        for (const auto& c : *cs) {
+            const auto t = c.find("type");
+            if (t == c.end() || !t->is_string()) return false;
+            const TypeInfo* type = TypeRegistry::Find(t->get_ref<const std::string&>());
+            if (!type) return false;
+            for (const auto& [k, v] : c.items()) {
+                if (k == "type" || k == "enabled" || k == "comment") continue;
+                const FieldInfo* f = type->FindField(k);
+                if (!f) return false;
+                if (!f->address) {
+                    // Set through code: only a type that says how a copy takes that state over.
+                    if (!HasCopyState(*type)) return false;
+                } else if (!f->copy) {
+                    return false;
+                }
+                if (!ValueCopies(v, *f->valueType(), 0)) return false;
+            }
+        }
+    }
+    if (const auto ch = node.find("children"); ch != node.end() && ch->is_array())
+        for (const auto& child : *ch)
+            if (!NodeCopies(child, nestedCopies, depth + 1)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool ContentBuilder::CopiesFaithfully(const Json& doc, const std::function<bool(const std::string&)>& nestedCopies) {
+    return NodeCopies(doc, nestedCopies, 0);
+}
+
 ContentBuilder::ContentBuilder(Scene& scene, std::string display, ContentServices services,
                                std::vector<ContentError>& errors, std::vector<std::string>& held)
     : m_Scene(scene),

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <utility>
+#include <cstdint>
 #include <vector>
 
 #include "platform/GameObject.h"
@@ -31,6 +33,15 @@ struct LoadedAsset {
     std::shared_ptr<const void> asset;
     std::type_index assetType = typeid(void);
     std::vector<std::string> held;
+    // Templates: whether an instance may be made by copying the prototype (see
+    // ContentBuilder::CopiesFaithfully), and how many levels deep the prototype is.
+    bool copyable = false;
+    std::size_t depth = 0;
+    // Released templates keep their parsed document for a while; the file they were read from and
+    // how it looked then tell whether it may be used again.
+    std::filesystem::path file;
+    std::string stamp;
+    std::uint64_t releasedAt = 0;
 
     Object* object() const { return prototype ? static_cast<Object*>(prototype.get()) : data.get(); }
 };
@@ -50,6 +61,13 @@ struct ContentServices {
     std::function<bool(const std::string& key)> exists;
     std::map<std::string, int>* componentCounts = nullptr;
 };
+
+// Copies `original` and its children under `parent` (placement, tags, layers, active flags,
+// registered fields and CopyState, references inside the tree moved to the copy), the copy's root
+// named `name` and left inactive. `pairs` receives every original object with its copy, parents
+// first. No catalogue bookkeeping: the caller does that.
+GameObject* CopyObjectTree(const GameObject& original, Transform* parent, std::string name,
+                           std::vector<std::pair<const GameObject*, GameObject*>>& pairs);
 
 // Builds object trees and data assets from content, collecting every error instead of stopping
 // at the first, so one check run shows all that is wrong with a file.
@@ -80,6 +98,15 @@ public:
     void ReadRecord(const Json& v, const ValueType& type, void* dst, const std::string& path);
 
     bool ok() const { return m_Errors.size() == m_ErrorsAtStart; }
+
+    // Builds running on this thread right now (0 outside any build).
+    static std::size_t BuildsUnderWay();
+    // True when a copy of the tree this template document built (fields, CopyState, references
+    // remapped) is the same as building it again: no event bindings (they would call the
+    // original's objects), no value set only through a setter the type cannot copy, no field
+    // that cannot be copied, no asset written in place into a field that may change it, and
+    // every nested template alike (`nestedCopies`). Only an instance's root document is judged.
+    static bool CopiesFaithfully(const Json& doc, const std::function<bool(const std::string& key)>& nestedCopies);
 
 private:
     struct Scope {

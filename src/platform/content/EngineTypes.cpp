@@ -137,6 +137,8 @@ void RegisterAnimation() {
                 a.clips = set->clips;
                 if (a.clip.empty()) a.clip = set->clip;
             })
+        // The clip set only fills the fields above, which a copy takes over as they are.
+        .CopyState([](const Animation&, Animation&) {})
         .Handler("Play", [](Animation& a) { a.Play(); })
         .Handler("Stop", [](Animation& a) { a.Stop(); });
     TypeRegistry::Register<Animator>("Animator")
