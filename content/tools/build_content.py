@@ -29,7 +29,11 @@ import math
 import os
 import sys
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import contentkit  # noqa: E402
+from contentkit import Materials, r4, trigger  # noqa: E402
+
+ROOT = contentkit.CONTENT
 
 LAYER_PICKUP = 8
 LAYER_OBSTACLE = 9
@@ -61,69 +65,22 @@ def pretty(doc, indent=0):
     return pad + json.dumps(doc, separators=(", ", ": "))
 
 
-def r4(v):
-    return [round(float(x), 4) + 0.0 for x in v]
-
-
 # ---------------------------------------------------------------------------------------------
 # Materials: one small asset per colour, shared by every piece that uses it.
 
-MATERIALS = {}  # key -> material json
-
-
-def mat(name, color, emission=None, transparent=False, shader="World"):
-    key = "materials/" + name
-    doc = {"name": name, "shader": shader, "color": color}
-    if emission:
-        doc["emission"] = emission
-    if transparent:
-        doc["transparent"] = True
-    if key in MATERIALS and MATERIALS[key] != doc:
-        raise SystemExit("material %s defined twice with different values" % key)
-    MATERIALS[key] = doc
-    return key
+MATERIALS = Materials("materials/")  # key -> material json
+mat = MATERIALS.mat
 
 
 # ---------------------------------------------------------------------------------------------
-# Object-tree helpers. Unit meshes scaled per node, so every box (cylinder, sphere...) of the game
-# shares one mesh.
-
-MESHES = {
-    "box": {"primitive": "box"},
-    "cylinder": {"primitive": "cylinder", "radius": 0.5, "height": 1, "segments": 24},
-    "cylinder_hi": {"primitive": "cylinder", "radius": 0.5, "height": 1, "segments": 40},
-    "sphere": {"primitive": "sphere", "radius": 0.5, "segments": 20, "rings": 12},
-    "capsule": {"primitive": "capsule", "radius": 0.5, "height": 1, "segments": 12, "rings": 6},
-    "cone": {"primitive": "cone", "radius": 0.5, "height": 1, "segments": 20},
-    "torus": {"primitive": "torus", "radius": 0.5, "tubeRadius": 0.12, "segments": 28, "rings": 12},
-    "torus_fat": {"primitive": "torus", "radius": 0.5, "tubeRadius": 0.2, "segments": 28, "rings": 12},
-    # Long flat pieces need vertices along their length, or the world's curve would bend only
-    # their ends and they would part from the props beside them.
-    "plane": {"primitive": "plane", "size": [1, 1, 1], "segments": 24},
-    "plane_floor": {"primitive": "plane", "size": [1, 1, 1], "segments": 16},
-}
-
+# Object-tree helpers. A rotation of zero is left out: it is a node's default.
 
 def shape(name, mesh, pos, scale, material, rot=None):
-    n = {"name": name, "position": r4(pos)}
-    if rot and any(abs(a) > 1e-6 for a in rot):
-        n["rotation"] = r4(rot)
-    n["scale"] = r4(scale)
-    n["components"] = [{"type": "MeshRenderer", "mesh": MESHES[mesh], "sharedMaterials": [material]}]
-    return n
+    return contentkit.shape(name, mesh, pos, scale, material, rot, drop_identity=True)
 
 
 def group(name, pos, children, rot=None, components=None, layer=None):
-    n = {"name": name}
-    if layer is not None:
-        n["layer"] = layer
-    n["position"] = r4(pos)
-    if rot and any(abs(a) > 1e-6 for a in rot):
-        n["rotation"] = r4(rot)
-    if components:
-        n["components"] = components
-    n["children"] = children
-    return n
+    return contentkit.node(name, pos, children, components, rot, layer, drop_identity=True)
 
 
 def template(comment, components, children, layer=None, tag=None):
@@ -252,7 +209,7 @@ def obstacle_template(comment, kind_component, collider_center, collider_size, m
     comps = [kind_component]
     kind_component.update({"impactedSound": sound, "IDDangerType": danger, "hitScore": hit_score})
     comps += extra_components or []
-    comps.append({"type": "BoxCollider", "isTrigger": True, "center": r4(collider_center), "size": r4(collider_size)})
+    comps.append(trigger(collider_center, collider_size))
     comps.append({"type": "AudioSource", "playOnAwake": False, "volume": 0.9})
     model = group("Model", [0, 0, 0], model_children,
                   components=[{"type": "Animation", "clipSet": "animation/clips/ObstacleImpact"}])
@@ -465,31 +422,29 @@ def build_platforms():
     lanes_1_to_3 = barricade(useAlternativeCount=True, altCountMin=1, altCountMax=3)
     tray = mat("plat_tray", "#C8D0DA", emission=[0.06, 0.06, 0.07, 1])
     rim = mat("plat_tray_rim", "#9FA8B5")
-    out["Baking Tray"] = template(
-        "Platform: a flat baking tray lying on the lane.",
-        [dict(lanes_1_to_3), {"type": "Platform", "isBlenderPlatform": False},
-         {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.02, 0], "size": [0.9, 0.1, 2.4]}], [
-            shape("Tray", "box", [0, 0.012, 0], [0.9, 0.024, 2.4], tray),
-            shape("RimLeft", "box", [-0.44, 0.02, 0], [0.03, 0.04, 2.4], rim),
-            shape("RimRight", "box", [0.44, 0.02, 0], [0.03, 0.04, 2.4], rim),
-        ])
+
+    def platform(comment, blender, length, children):
+        return template(comment, [dict(lanes_1_to_3), {"type": "Platform", "isBlenderPlatform": blender},
+                                  {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.02, 0],
+                                   "size": [0.9, 0.1, length]}], children)
+
+    out["Baking Tray"] = platform("Platform: a flat baking tray lying on the lane.", False, 2.4, [
+        shape("Tray", "box", [0, 0.012, 0], [0.9, 0.024, 2.4], tray),
+        shape("RimLeft", "box", [-0.44, 0.02, 0], [0.03, 0.04, 2.4], rim),
+        shape("RimRight", "box", [0.44, 0.02, 0], [0.03, 0.04, 2.4], rim),
+    ])
     board = mat("plat_board", "#E8B77D")
-    out["Chopping Board"] = template(
-        "Platform: a chopping board lying on the lane.",
-        [dict(lanes_1_to_3), {"type": "Platform", "isBlenderPlatform": False},
-         {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.02, 0], "size": [0.9, 0.1, 2.0]}], [
-            shape("Board", "box", [0, 0.014, 0], [0.9, 0.028, 2.0], board),
-            shape("Grain0", "box", [-0.2, 0.03, 0], [0.02, 0.005, 1.7], WOOD_DARK),
-            shape("Grain1", "box", [0.15, 0.03, 0], [0.02, 0.005, 1.6], WOOD_DARK),
-        ])
+    out["Chopping Board"] = platform("Platform: a chopping board lying on the lane.", False, 2.0, [
+        shape("Board", "box", [0, 0.014, 0], [0.9, 0.028, 2.0], board),
+        shape("Grain0", "box", [-0.2, 0.03, 0], [0.02, 0.005, 1.7], WOOD_DARK),
+        shape("Grain1", "box", [0.15, 0.03, 0], [0.02, 0.005, 1.6], WOOD_DARK),
+    ])
     base = mat("plat_blender_base", "#FF5D8F")
     blade = mat("plat_blender_blade", "#E9EEF4", emission=[0.15, 0.15, 0.18, 1])
     glass = mat("plat_blender_glass", "#BDEBFF", emission=[0.05, 0.1, 0.14, 1])
     for name, colour_base in (("Blender Base", base), ("Blender Lid", mat("plat_blender_mint", "#55D6BE"))):
-        out[name] = template(
-            "Blender platform: a flat blender %s the donut rolls over." % name.split()[1].lower(),
-            [dict(lanes_1_to_3), {"type": "Platform", "isBlenderPlatform": True},
-             {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.02, 0], "size": [0.9, 0.1, 0.9]}], [
+        out[name] = platform(
+            "Blender platform: a flat blender %s the donut rolls over." % name.split()[1].lower(), True, 0.9, [
                 shape("Plate", "cylinder_hi", [0, 0.015, 0], [0.88, 0.03, 0.88], colour_base),
                 shape("Ring", "cylinder_hi", [0, 0.032, 0], [0.7, 0.006, 0.7], glass),
                 shape("BladeA", "box", [0, 0.04, 0], [0.6, 0.008, 0.08], blade, rot=[0, 45, 0]),
@@ -541,22 +496,16 @@ def build_pickups():
         write_json(rel, sprinkle_template(key, value, colours, bent, comment))
         asset("pickups/assets.json", key, "template", rel)
 
-    spin = {"type": "Animation", "clipSet": "animation/clips/PropIdle", "clip": "Spin", "playAutomatically": True}
     candy = mat("premium_candy", "#B45CFF", emission=[0.3, 0.08, 0.5, 1])
     swirl = mat("premium_candy_swirl", "#FFFFFF", emission=[0.3, 0.3, 0.3, 1])
     wrap = mat("premium_candy_wrap", "#FF7FD0", emission=[0.25, 0.05, 0.18, 1])
-    h = 0.42
-    write_json("pickups/premium_candy.json", template(
-        "A premium candy: rare, shiny, purple.", [
-            {"type": "Coin", "value": 1, "isPremium": True, "isPremiumCandy": True},
-            {"type": "SphereCollider", "isTrigger": True, "center": [0, h, 0], "radius": 0.36},
-        ], [group("Model", [0, h, 0], [
-            shape("Sweet", "sphere", [0, 0, 0], [0.42, 0.42, 0.42], candy),
-            shape("Swirl", "torus", [0, 0, 0], [0.44, 0.44, 0.44], swirl, rot=[0, 0, 90]),
-            shape("WrapLeft", "cone", [-0.34, 0, 0], [0.32, 0.3, 0.32], wrap, rot=[0, 0, -90]),
-            shape("WrapRight", "cone", [0.34, 0, 0], [0.32, 0.3, 0.32], wrap, rot=[0, 0, 90]),
-        ], components=[dict(spin)])], layer=LAYER_PICKUP))
-    asset("pickups/assets.json", "Premium Candy", "template", "pickups/premium_candy.json")
+    premium_pickup("Premium Candy", "pickups/premium_candy.json", "A premium candy: rare, shiny, purple.",
+                   "isPremiumCandy", [
+                       shape("Sweet", "sphere", [0, 0, 0], [0.42, 0.42, 0.42], candy),
+                       shape("Swirl", "torus", [0, 0, 0], [0.44, 0.44, 0.44], swirl, rot=[0, 0, 90]),
+                       shape("WrapLeft", "cone", [-0.34, 0, 0], [0.32, 0.3, 0.32], wrap, rot=[0, 0, -90]),
+                       shape("WrapRight", "cone", [0.34, 0, 0], [0.32, 0.3, 0.32], wrap, rot=[0, 0, 90]),
+                   ])
 
     star = mat("premium_star", "#FFD23F", emission=[0.55, 0.42, 0.05, 1])
     core = mat("premium_star_core", "#FFF6C2", emission=[0.6, 0.55, 0.3, 1])
@@ -566,12 +515,20 @@ def build_pickups():
         x = math.sin(math.radians(a)) * 0.2
         y = math.cos(math.radians(a)) * 0.2
         points.append(shape("Point%d" % i, "cone", [x, y, 0], [0.2, 0.26, 0.1], star, rot=[0, 0, -a]))
-    write_json("pickups/premium_star.json", template(
-        "A premium star: the rarest pickup, golden and glowing.", [
-            {"type": "Coin", "value": 1, "isPremium": True, "isPremiumStar": True},
-            {"type": "SphereCollider", "isTrigger": True, "center": [0, h, 0], "radius": 0.36},
-        ], [group("Model", [0, h, 0], points, components=[dict(spin)])], layer=LAYER_PICKUP))
-    asset("pickups/assets.json", "Premium Star", "template", "pickups/premium_star.json")
+    premium_pickup("Premium Star", "pickups/premium_star.json", "A premium star: the rarest pickup, golden and glowing.",
+                   "isPremiumStar", points)
+
+
+def premium_pickup(key, rel, comment, kind, model):
+    """A premium currency pickup: raised higher than a sprinkle and spinning. `kind` is the
+    coin's flag for which premium currency it pays."""
+    h = 0.42
+    spin = {"type": "Animation", "clipSet": "animation/clips/PropIdle", "clip": "Spin", "playAutomatically": True}
+    write_json(rel, template(comment, [
+        {"type": "Coin", "value": 1, "isPremium": True, kind: True},
+        {"type": "SphereCollider", "isTrigger": True, "center": [0, h, 0], "radius": 0.36},
+    ], [group("Model", [0, h, 0], model, components=[spin])], layer=LAYER_PICKUP))
+    asset("pickups/assets.json", key, "template", rel)
 
 
 # ---------------------------------------------------------------------------------------------

@@ -7,67 +7,25 @@ from anywhere and commit what it writes next to it. Standard library only.
 Flames are low (a jump clears them) and every harmful part is a trigger on the obstacle layer, so
 the collision rules and the bot see them like any other obstacle.
 """
-import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
+import contentkit  # noqa: E402
+from contentkit import Materials, shape, trigger, write_json  # noqa: E402
+
+ROOT = contentkit.CONTENT
 LAYER_OBSTACLE = 9
 
-MESHES = {
-    "box": {"primitive": "box"},
-    "cylinder": {"primitive": "cylinder", "radius": 0.5, "height": 1, "segments": 24},
-    "sphere": {"primitive": "sphere", "radius": 0.5, "segments": 20, "rings": 12},
-    "capsule": {"primitive": "capsule", "radius": 0.5, "height": 1, "segments": 12, "rings": 6},
-    "cone": {"primitive": "cone", "radius": 0.5, "height": 1, "segments": 20},
-    "torus": {"primitive": "torus", "radius": 0.5, "tubeRadius": 0.12, "segments": 28, "rings": 12},
-}
-
-MATERIALS = {}
+MATERIALS = Materials("obstacles/hobs/materials/")
+mat = MATERIALS.mat
 WRITTEN = []
 
 
-def r4(v):
-    return [round(float(x), 4) + 0.0 for x in v]
-
-
-def mat(name, color, emission=None, shader="World"):
-    key = "obstacles/hobs/materials/" + name
-    doc = {"name": name, "shader": shader, "color": color}
-    if emission:
-        doc["emission"] = emission
-    MATERIALS[key] = doc
-    return key
-
-
-def shape(name, mesh, pos, scale, material, rot=None):
-    n = {"name": name, "position": r4(pos)}
-    if rot:
-        n["rotation"] = r4(rot)
-    n["scale"] = r4(scale)
-    n["components"] = [{"type": "MeshRenderer", "mesh": MESHES[mesh], "sharedMaterials": [material]}]
-    return n
-
-
-def node(name, pos, children=None, components=None, layer=None, rot=None, scale=None, active=None):
-    n = {"name": name}
-    if layer is not None:
-        n["layer"] = layer
-    if active is not None:
-        n["active"] = active
-    n["position"] = r4(pos)
-    if rot:
-        n["rotation"] = r4(rot)
-    if scale:
-        n["scale"] = r4(scale)
-    if components:
-        n["components"] = components
-    n["children"] = children or []
-    return n
-
-
-def trigger(center, size):
-    return {"type": "BoxCollider", "isTrigger": True, "center": r4(center), "size": r4(size)}
+def node(name, pos, children=None, **kw):
+    # Nodes here always carry a children list, empty or not.
+    return contentkit.node(name, pos, children or [], **kw)
 
 
 def particles(color, end_color, rate, lifetime, speed, size, radius, angle, material, loop=True,
@@ -317,10 +275,7 @@ TEMPLATES = {
 
 
 def write(rel, doc):
-    path = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(json.dumps(doc, indent=1) + "\n")
+    write_json(ROOT, rel, doc)
     WRITTEN.append(rel)
 
 

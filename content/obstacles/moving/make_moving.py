@@ -15,49 +15,19 @@ Conventions the game relies on:
   transform. Rockets fly at donut height (dodge by changing lane); the mixer and the beam are full
   height; the vacuum is knee-high and can be jumped.
 """
-import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-CONTENT = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
+from contentkit import CONTENT, Materials, r4, shape, showcase_track, trigger, write_json  # noqa: E402
+
 LAYER_OBSTACLE = 9
 PREFIX = "obstacles/moving/"
 
-MESHES = {
-    "box": {"primitive": "box"},
-    "cylinder": {"primitive": "cylinder", "radius": 0.5, "height": 1, "segments": 24},
-    "sphere": {"primitive": "sphere", "radius": 0.5, "segments": 20, "rings": 12},
-    "capsule": {"primitive": "capsule", "radius": 0.5, "height": 1, "segments": 12, "rings": 6},
-    "cone": {"primitive": "cone", "radius": 0.5, "height": 1, "segments": 20},
-    "torus": {"primitive": "torus", "radius": 0.5, "tubeRadius": 0.12, "segments": 28, "rings": 12},
-}
-
-MATERIALS = {}
+MATERIALS = Materials(PREFIX + "materials/")
+mat = MATERIALS.mat
 ASSETS = []
-
-
-def r4(v):
-    return [round(float(x), 4) + 0.0 for x in v]
-
-
-def mat(name, color, emission=None, transparent=False):
-    key = PREFIX + "materials/" + name
-    doc = {"name": name, "shader": "World", "color": color}
-    if emission:
-        doc["emission"] = emission
-    if transparent:
-        doc["transparent"] = True
-    MATERIALS[key] = doc
-    return key
-
-
-def shape(name, mesh, pos, scale, material, rot=None):
-    n = {"name": name, "position": r4(pos)}
-    if rot:
-        n["rotation"] = r4(rot)
-    n["scale"] = r4(scale)
-    n["components"] = [{"type": "MeshRenderer", "mesh": MESHES[mesh], "sharedMaterials": [material]}]
-    return n
 
 
 # Shared with the rest of the run, so the pieces batch with the kitchen's own.
@@ -85,7 +55,7 @@ def template(comment, kind, collider_center, collider_size, children, controller
     components = [
         kind,
         {"type": "Animator", "controller": controller},
-        {"type": "BoxCollider", "isTrigger": True, "center": r4(collider_center), "size": r4(collider_size)},
+        trigger(collider_center, collider_size),
         {"type": "AudioSource", "playOnAwake": False, "volume": 0.8},
     ]
     kind.update({"animator": "@:Animator", "impactedSound": impact, "IDDangerType": danger, "hitScore": 1})
@@ -177,11 +147,7 @@ TEMPLATES = {
 
 
 def write(rel, doc):
-    path = os.path.join(HERE, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+    write_json(HERE, rel, doc)
 
 
 def main():
@@ -210,12 +176,8 @@ def in_scene(name, key, pos, **state):
 
 def write_scene():
     """The family on a stretch of the showcase's track, caught mid-sweep and mid-flight."""
-    with open(os.path.join(CONTENT, "scenes", "showcase.json"), encoding="utf-8") as f:
-        scene = json.load(f)
-    keep = ("Main Camera", "Track", "KitchenProps", "Donut", "Clouds")
-    scene["objects"] = [o for o in scene["objects"] if o["name"] in keep]
-    scene["comment"] = ("The moving obstacles on the showcase's track: rockets in flight down the lanes, "
-                        "the patrols and the lamp's beam sweeping across (written by make_moving.py).")
+    scene = showcase_track("The moving obstacles on the showcase's track: rockets in flight down the lanes, "
+                           "the patrols and the lamp's beam sweeping across (written by make_moving.py).")
     # Lanes are a unit apart here, so each patrol sweeps from x = +1 to x = -1, starting at its
     # own point of the sweep.
     def patrol(name, key, z, start_lane, speed):
@@ -233,9 +195,7 @@ def write_scene():
         if p["components"][0]["type"] == "Missile":
             p["rotation"] = [0.0, 180.0, 0.0]
     scene["objects"].append({"name": "Obstacles", "position": [0, 0, 0], "children": pieces})
-    with open(os.path.join(CONTENT, "scenes", "family_moving.json"), "w", encoding="utf-8") as f:
-        json.dump(scene, f, indent=1)
-        f.write("\n")
+    write_json(CONTENT, "scenes/family_moving.json", scene)
 
 
 if __name__ == "__main__":

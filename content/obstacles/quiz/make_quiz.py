@@ -5,10 +5,13 @@ other two lanes are closed by invisible obstacle walls behind their doors.
 
 Run from anywhere: python3 content/obstacles/quiz/make_quiz.py
 """
-import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
+from contentkit import CONTENT, showcase_track, write_json  # noqa: E402
+
 LAYER_OBSTACLE = 9
 LANES = [-1, 0, 1]  # the run's lane spacing is 1
 BOX = {"primitive": "box"}
@@ -110,13 +113,10 @@ def lane_quiz():
 
 
 def write(path, doc):
-    with open(os.path.join(HERE, path), "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+    write_json(HERE, path, doc)
 
 
 def main():
-    os.makedirs(os.path.join(HERE, "materials"), exist_ok=True)
     assets = [{"key": "Lane Quiz", "type": "template", "file": "obstacles/quiz/lane_quiz.json", "labels": []}]
     for name, color in sorted(MATERIALS.items()):
         doc = {"name": name, "shader": "World", "color": color}
@@ -136,12 +136,7 @@ if __name__ == "__main__":
 def family_scene():
     """The showcase stretch with two gates: a near one opening for the donut's stand-in body in
     its ray, and a far one still closed."""
-    scenes = os.path.join(HERE, "..", "..", "scenes")
-    with open(os.path.join(scenes, "showcase.json")) as f:
-        scene = json.load(f)
-    keep = ("Main Camera", "Track", "KitchenProps", "Donut", "Clouds")
-    scene["objects"] = [o for o in scene["objects"] if o["name"] in keep]
-    scene["comment"] = "The sum gates on the kitchen track: one swinging its right door open, one still closed."
+    scene = showcase_track("The sum gates on the kitchen track: one swinging its right door open, one still closed.")
     scene["objects"].append({"name": "Obstacles", "position": [0, 0, 0], "children": [
         {"name": "NearQuiz", "template": "Lane Quiz", "position": [0, 0, 6.5]},
         {"name": "FarQuiz", "template": "Lane Quiz", "position": [0, 0, 22]},
@@ -149,9 +144,7 @@ def family_scene():
         {"name": "Approach", "position": [0, 0.5, 0.5], "components": [
             {"type": "BoxCollider", "center": [0, 0, 0], "size": [0.6, 0.6, 0.6]}]},
     ]})
-    with open(os.path.join(scenes, "family_quiz.json"), "w") as f:
-        json.dump(scene, f, indent=1)
-        f.write("\n")
+    write_json(CONTENT, "scenes/family_quiz.json", scene)
 
 
 if __name__ == "__main__":

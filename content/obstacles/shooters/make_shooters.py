@@ -12,61 +12,19 @@ Conventions the game relies on:
 - Every hurting part is a trigger on layer 9; the shot's animator sits on the shot itself, so a
   throw stops the shot's spin and not the shooter's.
 """
-import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-CONTENT = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
+from contentkit import CONTENT, Materials, load_showcase, node, shape, write_json  # noqa: E402
+
 LAYER_OBSTACLE = 9
 PREFIX = "obstacles/shooters/"
 
-MESHES = {
-    "box": {"primitive": "box"},
-    "cylinder": {"primitive": "cylinder", "radius": 0.5, "height": 1, "segments": 24},
-    "sphere": {"primitive": "sphere", "radius": 0.5, "segments": 20, "rings": 12},
-    "capsule": {"primitive": "capsule", "radius": 0.5, "height": 1, "segments": 12, "rings": 6},
-    "cone": {"primitive": "cone", "radius": 0.5, "height": 1, "segments": 20},
-    "torus": {"primitive": "torus", "radius": 0.5, "tubeRadius": 0.12, "segments": 28, "rings": 12},
-}
-
-MATERIALS = {}
+MATERIALS = Materials(PREFIX + "materials/")
+mat = MATERIALS.mat
 ASSETS = []
-
-
-def r4(v):
-    return [round(float(x), 4) + 0.0 for x in v]
-
-
-def mat(name, color, emission=None):
-    key = PREFIX + "materials/" + name
-    doc = {"name": name, "shader": "World", "color": color}
-    if emission:
-        doc["emission"] = emission
-    MATERIALS[key] = doc
-    return key
-
-
-def shape(name, mesh, pos, scale, material, rot=None):
-    n = {"name": name, "position": r4(pos)}
-    if rot:
-        n["rotation"] = r4(rot)
-    n["scale"] = r4(scale)
-    n["components"] = [{"type": "MeshRenderer", "mesh": MESHES[mesh], "sharedMaterials": [material]}]
-    return n
-
-
-def node(name, pos, children=None, components=None, rot=None, layer=None):
-    n = {"name": name}
-    if layer is not None:
-        n["layer"] = layer
-    n["position"] = r4(pos)
-    if rot:
-        n["rotation"] = r4(rot)
-    if components:
-        n["components"] = components
-    if children:
-        n["children"] = children
-    return n
 
 
 def shot(name, pos, collider, model, sound, speed, hit_score):
@@ -214,17 +172,12 @@ SOUNDS = {
 
 
 def write(rel, doc):
-    path = os.path.join(CONTENT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+    write_json(CONTENT, rel, doc)
 
 
 def family_scene():
     """The showcase stretch with its barricades and middle sprinkles swapped for shooters in action."""
-    with open(os.path.join(CONTENT, "scenes", "showcase.json"), encoding="utf-8") as f:
-        scene = json.load(f)
+    scene = load_showcase()
     scene["comment"] = ("The shooters on the track: toasters popping toast and a pepper mill spitting "
                         "peppercorns at the donut, shots in the air. The family screenshot uses it.")
     flying = [

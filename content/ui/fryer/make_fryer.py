@@ -9,23 +9,17 @@ pink rim round a cream card, cocoa text, candy-coloured buttons. The lists open 
 upgrade panel over the card; the panel's rows carry ten bar segments, more than any property has
 levels (the panel hides the ones past a property's maximum).
 """
-import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from uikit import (COCOA, CREAM, DIM, GRAPE, HOT_PINK, MINT, ORANGE, PINK, SOFT_COCOA, WHITE, binding,  # noqa: E402
+                   full, image, label_button, node, rect, template_asset, text)
+from uikit import write_json as write  # noqa: E402
 SCENE = os.path.join(HERE, "..", "..", "scenes", "fryer.json")
 
-COCOA = "#6B3A1F"
-SOFT_COCOA = "#9C6B4E"
-PINK = "#FF8DB3"
-HOT_PINK = "#FF5C93"
-MINT = "#3DBE8B"
-GRAPE = "#9B4DFF"
-CREAM = "#FFF7EE"
-ORANGE = "#F0A868"
 TRACK = "#E8D5C0"
-WHITE = "#FFFFFF"
-DIM = "#3A1F14B8"
 
 SCREEN = "@FryerUI:ShopUI"
 CARD = "@FryerCanvas/Panel/Rim"
@@ -36,53 +30,17 @@ BAR_SEGMENTS = 10
 
 # ---------------------------------------------------------------- widgets
 
-def rect(anchor, pos, size, pivot=(0.5, 0.5), anchor_max=None):
-    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
-            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
-def full(inset=0):
-    return rect((0, 0), (0, 0), (-inset, -inset), anchor_max=(1, 1))
-
-
-def image(color, radius=None, raycast=False, sprite=None):
-    c = {"type": "Image", "color": color}
-    if sprite:
-        c["sprite"] = sprite
-        c["preserveAspect"] = True
-    if radius:
-        c["cornerRadius"] = radius
-    if not raycast:
-        c["raycastTarget"] = False
-    return c
-
-
-def text(value, size, color=COCOA, bold=False, align="MiddleCenter", wrap=False):
-    return {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": color,
-            "raycastTarget": False, "bold": bold, "wrap": wrap}
-
-
-def node(name, components, children=None, active=True):
-    n = {"name": name, "components": components}
-    if not active:
-        n["active"] = False
-    if children:
-        n["children"] = children
-    return n
-
 
 def on_click(*bindings):
-    return [{"target": target, "handler": handler} for target, handler in bindings]
+    return [binding(target, handler) for target, handler in bindings]
 
 
 def button(name, path, anchor, pos, size, color, label, clicks, font=52, pivot=(0.5, 0.5)):
+    # White reads on the strong candy colours, cocoa on the pale ones.
     caption = WHITE if color in (HOT_PINK, MINT, GRAPE) else COCOA
-    return node(name, [
-        rect(anchor, pos, size, pivot=pivot),
-        image(color, size[1] // 2, raycast=True),
-        {"type": "Button", "targetGraphic": f"@{name}:Image" if path == "@" else f"{path}/{name}:Image",
-         "onClick": on_click(*clicks)},
-    ], [node("Label", [full(16), text(label, font, caption, bold=True, wrap=True)])])
+    own = f"@{name}" if path == "@" else f"{path}/{name}"
+    return label_button(name, own, rect(anchor, pos, size, pivot=pivot), color, label, on_click(*clicks), font,
+                        caption, caption=full(16), wrap=True)
 
 
 def price_group(name, icon, x, width):
@@ -298,12 +256,6 @@ def scene():
     }
 
 
-def write(path, data):
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
-
-
 def main():
     templates = [
         ("ui/FryerArticleRow", "article_row.json", article_row()),
@@ -316,8 +268,7 @@ def main():
     write(SCENE, scene())
     write(os.path.join(HERE, "assets.json"), {
         "comment": "The fryer's rows. Written by make_fryer.py.",
-        "assets": [{"key": key, "type": "template", "file": f"ui/fryer/{file}", "labels": ["ui"]}
-                   for key, file, _ in templates]})
+        "assets": [template_asset(key, f"ui/fryer/{file}") for key, file, _ in templates]})
 
 
 if __name__ == "__main__":

@@ -13,24 +13,17 @@ The stage is placed for the game's main camera (2.2 up, 1.6 back, looking 11 deg
 degrees of view): the donut stands about three units ahead, a little below eye height, so it fills
 the upper middle of a portrait screen and the kitchen wall fills the view behind it.
 """
-import json
 import math
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from uikit import (COCOA, CREAM, DIM, GRAPE, HOT_PINK, MINT, ORANGE, PINK, SKY, SOFT_COCOA, WHITE,  # noqa: E402
+                   binding, button, full, image, label_button, node, rect, rim_card, template_asset, text,
+                   write_json)
 
-COCOA = "#6B3A1F"
-SOFT_COCOA = "#9C6B4E"
-PINK = "#FF8DB3"
-HOT_PINK = "#FF5C93"
-MINT = "#3DBE8B"
-GRAPE = "#9B4DFF"
-CREAM = "#FFF7EE"
-SKY = "#7AD3FF"
-ORANGE = "#F0A868"
 LEMON = "#FFD23F"
-WHITE = "#FFFFFF"
-DIM = "#3A1F14B8"
 
 UI_LAYER = 5
 STATE = "@State:LoadoutState"
@@ -59,62 +52,6 @@ RUN_SIZE = (780, 210)
 # ---------------------------------------------------------------- widgets
 
 
-def rect(anchor, pos, size, pivot=(0.5, 0.5), anchor_max=None):
-    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
-            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
-def full(inset=0):
-    return rect((0, 0), (0, 0), (-inset, -inset), anchor_max=(1, 1))
-
-
-def image(color, radius=None, raycast=False, sprite=None, aspect=False):
-    c = {"type": "Image", "color": color}
-    if sprite:
-        c["sprite"] = sprite
-    if aspect:
-        c["preserveAspect"] = True
-    if radius:
-        c["cornerRadius"] = radius
-    if not raycast:
-        c["raycastTarget"] = False
-    return c
-
-
-def text(value, size, color=COCOA, bold=False, align="MiddleCenter", wrap=False):
-    return {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": color,
-            "raycastTarget": False, "bold": bold, "wrap": wrap}
-
-
-def node(name, components, children=None, active=True):
-    n = {"name": name, "components": components}
-    if not active:
-        n["active"] = False
-    if children:
-        n["children"] = children
-    return n
-
-
-def binding(target, handler, arg=None):
-    b = {"target": target, "handler": handler}
-    if arg is not None:
-        b["arg"] = arg
-    return b
-
-
-def button(name, path, rt, color, radius, on_click, children=None, active=True):
-    """A tappable rounded panel; `path` is the button's own reference path."""
-    return node(name, [rt, image(color, radius, raycast=True),
-                       {"type": "Button", "targetGraphic": f"{path}:Image", "onClick": on_click}],
-                children, active)
-
-
-def label_button(name, path, rt, color, label, on_click, font=56, label_color=WHITE, active=True):
-    radius = rt["sizeDelta"][1] // 2
-    return button(name, path, rt, color, radius, on_click,
-                  [node("Label", [full(), text(label, font, label_color, bold=True)])], active)
-
-
 def arrow_button(name, path, pos, size, direction, target_handler, anchor=(0.5, 0.5), color=CREAM):
     target, handler = target_handler
     sprite = "ui/run/arrow_left.png" if direction < 0 else "ui/run/arrow_right.png"
@@ -122,13 +59,6 @@ def arrow_button(name, path, pos, size, direction, target_handler, anchor=(0.5, 
     return button(name, path, rect(anchor, pos, (size, size)), color, size // 2,
                   [binding(target, handler, direction)],
                   [node("Arrow", [rect((0.5, 0.5), (0, 0), (inner, inner)), image(WHITE, sprite=sprite, aspect=True)])])
-
-
-def rim_card(name, rt, rim, children, fill=CREAM, radius=60, rim_width=14, extra=None, active=True):
-    """A cream card with a coloured rim, the house look of every panel."""
-    components = [rt, image(rim, radius)] + (extra or [])
-    return node(name, components,
-                [node("Fill", [full(rim_width * 2), image(fill, radius - rim_width)])] + children, active)
 
 
 def popup(name, components, card, active=False):
@@ -747,17 +677,15 @@ def build():
 
 
 def write(name, data):
-    with open(os.path.join(HERE, name), "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
+    write_json(os.path.join(HERE, name), data)
 
 
 def main():
     write("menu_screen.json", build())
     write("menu_decoration.json", decoration())
     write("assets.json", {"comment": "The main menu and its start decoration.", "assets": [
-        {"key": "ui/MenuScreen", "type": "template", "file": "ui/menu/menu_screen.json", "labels": ["ui"]},
-        {"key": "MenuDecoration", "type": "template", "file": "ui/menu/menu_decoration.json", "labels": ["ui"]},
+        template_asset("ui/MenuScreen", "ui/menu/menu_screen.json"),
+        template_asset("MenuDecoration", "ui/menu/menu_decoration.json"),
     ]})
 
 

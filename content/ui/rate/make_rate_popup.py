@@ -7,66 +7,21 @@ The popup is the template's root child "Popup", inactive until the menu shows it
 RateUs (whose panel is the popup itself) and its keys: Enter rates, Escape asks again later.
 Laid out for the 1080 x 1920 reference screen, in the look of the settings popup.
 """
-import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-COCOA = "#6B3A1F"
-SOFT_COCOA = "#9C6B4E"
-PINK = "#FF8DB3"
-HOT_PINK = "#FF5C93"
-MINT = "#3DBE8B"
-GRAPE = "#9B4DFF"
-CREAM = "#FFF7EE"
-WHITE = "#FFFFFF"
+sys.path.insert(0, os.path.dirname(HERE))
+from uikit import (CREAM, GRAPE, HOT_PINK, MINT, PINK, SOFT_COCOA, WHITE, binding, full, image,  # noqa: E402
+                   label_button, node, rect, template_asset, text, write_json)
 
 RATE = "@Popup:RateUs"
 CARD = "@Popup/Rim"
 
 
-def rect(anchor, pos, size, pivot=(0.5, 0.5), anchor_max=None):
-    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
-            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
-def full(inset=0):
-    return rect((0, 0), (0, 0), (-inset, -inset), anchor_max=(1, 1))
-
-
-def image(color, radius=None, raycast=False, sprite=None):
-    c = {"type": "Image", "color": color}
-    if sprite:
-        c["sprite"] = sprite
-        c["preserveAspect"] = True
-    if radius:
-        c["cornerRadius"] = radius
-    if not raycast:
-        c["raycastTarget"] = False
-    return c
-
-
-def text(value, size, color=COCOA, bold=False, wrap=False):
-    return {"type": "Text", "text": value, "fontSize": size, "alignment": "MiddleCenter", "color": color,
-            "raycastTarget": False, "bold": bold, "wrap": wrap}
-
-
-def node(name, components, children=None, active=True):
-    n = {"name": name, "components": components}
-    if not active:
-        n["active"] = False
-    if children:
-        n["children"] = children
-    return n
-
-
 def button(name, pos, size, color, label, handler, font):
-    return node(name, [
-        rect((0.5, 0), pos, size),
-        image(color, size[1] // 2, raycast=True),
-        {"type": "Button", "targetGraphic": f"{CARD}/{name}:Image",
-         "onClick": [{"target": RATE, "handler": handler}]},
-    ], [node("Label", [full(), text(label, font, WHITE, bold=True)])])
+    return label_button(name, f"{CARD}/{name}", rect((0.5, 0), pos, size), color, label, [binding(RATE, handler)],
+                        font)
 
 
 def stars():
@@ -104,14 +59,9 @@ def build():
 
 
 def main():
-    with open(os.path.join(HERE, "rate_popup.json"), "w") as f:
-        json.dump(build(), f, indent=1)
-        f.write("\n")
-    with open(os.path.join(HERE, "assets.json"), "w") as f:
-        json.dump({"comment": "The rating popup.",
-                   "assets": [{"key": "ui/RatePopup", "type": "template",
-                               "file": "ui/rate/rate_popup.json", "labels": ["ui"]}]}, f, indent=1)
-        f.write("\n")
+    write_json(os.path.join(HERE, "rate_popup.json"), build())
+    write_json(os.path.join(HERE, "assets.json"), {
+        "comment": "The rating popup.", "assets": [template_asset("ui/RatePopup", "ui/rate/rate_popup.json")]})
 
 
 if __name__ == "__main__":

@@ -96,30 +96,20 @@ def star(r_out, r_in, cx=0.0, cy=0.0):
         a = math.pi / 2 + k * math.pi / 5
         r = r_out if k % 2 == 0 else r_in
         pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return polygon(pts)
 
+
+def triangle(p1, p2, p3):
+    return polygon([p1, p2, p3])
+
+
+def polygon(pts):
     def f(x, y):
         # Distance to the polygon, negative inside (even-odd rule).
         d = float("inf")
         inside = False
         for k in range(len(pts)):
             (x1, y1), (x2, y2) = pts[k], pts[(k + 1) % len(pts)]
-            ex, ey = x2 - x1, y2 - y1
-            t = max(0.0, min(1.0, ((x - x1) * ex + (y - y1) * ey) / (ex * ex + ey * ey)))
-            d = min(d, math.hypot(x - x1 - ex * t, y - y1 - ey * t))
-            if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * ex / ey:
-                inside = not inside
-        return -d if inside else d
-    return f
-
-
-def triangle(p1, p2, p3):
-    pts = [p1, p2, p3]
-
-    def f(x, y):
-        d = float("inf")
-        inside = False
-        for k in range(3):
-            (x1, y1), (x2, y2) = pts[k], pts[(k + 1) % 3]
             ex, ey = x2 - x1, y2 - y1
             t = max(0.0, min(1.0, ((x - x1) * ex + (y - y1) * ey) / (ex * ex + ey * ey)))
             d = min(d, math.hypot(x - x1 - ex * t, y - y1 - ey * t))

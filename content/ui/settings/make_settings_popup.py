@@ -6,72 +6,30 @@ commit what it writes. Standard library only.
 The canvas is laid out for the 1080 x 1920 reference screen; the look follows the game-over
 screen: a pink rim round a cream card, cocoa text, candy-coloured buttons.
 """
-import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from uikit import (COCOA, CREAM, HOT_PINK, ORANGE, PINK, SKY, SOFT_COCOA, WHITE, binding, full, image,  # noqa: E402
+                   label_button, node, rect, template_asset, text, write_json)
 
-COCOA = "#6B3A1F"
-SOFT_COCOA = "#9C6B4E"
-PINK = "#FF8DB3"
-HOT_PINK = "#FF5C93"
-CREAM = "#FFF7EE"
 TRACK = "#E8D5C0"
-MINT = "#8BE3B0"
-SKY = "#7AD3FF"
-ORANGE = "#F0A868"
-WHITE = "#FFFFFF"
+MINT = "#8BE3B0"  # paler than the other screens' mint
 
 STATE = "@State:SettingPopup"
 CONFIRM = "@Canvas/Confirm:DataDeleteConfirmation"
 
 
-def rect(anchor, pos, size, pivot=(0.5, 0.5), anchor_max=None):
-    r = {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
-         "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
-    return r
-
-
-def full():
-    return rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1))
-
-
-def image(color, radius=None, raycast=False):
-    c = {"type": "Image", "color": color}
-    if radius:
-        c["cornerRadius"] = radius
-    if not raycast:
-        c["raycastTarget"] = False
-    return c
-
-
-def text(value, size, color=COCOA, bold=False, align="MiddleCenter", wrap=False):
-    return {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": color,
-            "raycastTarget": False, "bold": bold, "wrap": wrap}
-
-
-def node(name, components, children=None, active=True):
-    n = {"name": name, "components": components}
-    if not active:
-        n["active"] = False
-    if children:
-        n["children"] = children
-    return n
-
-
 def button(name, path, pos, size, color, label, handler, target=STATE, font=52, anchor=(0.5, 0)):
-    return node(name, [
-        rect(anchor, pos, size),
-        image(color, size[1] // 2, raycast=True),
-        {"type": "Button", "targetGraphic": f"{path}/{name}:Image",
-         "onClick": [{"target": target, "handler": handler}]},
-    ], [node("Label", [full(), text(label, font, WHITE if color == HOT_PINK else COCOA, bold=True)])])
+    return label_button(name, f"{path}/{name}", rect(anchor, pos, size), color, label, [binding(target, handler)],
+                        font, WHITE if color == HOT_PINK else COCOA)
 
 
 def card(title_text, size, children, rim=PINK, title_size=100):
     return [
         node("Rim", [rect((0.5, 0.5), (0, 0), size), image(rim, 70)], [
-            node("Fill", [full() | {"sizeDelta": [-28, -28]}, image(CREAM, 58)]),
+            node("Fill", [full(28), image(CREAM, 58)]),
             node("Title", [rect((0.5, 1), (0, -44), (size[0] - 80, 140), pivot=(0.5, 1)),
                            text(title_text, title_size, bold=True)]),
         ] + children),
@@ -160,14 +118,10 @@ def build():
 
 
 def main():
-    with open(os.path.join(HERE, "settings_popup.json"), "w") as f:
-        json.dump(build(), f, indent=1)
-        f.write("\n")
-    with open(os.path.join(HERE, "assets.json"), "w") as f:
-        json.dump({"comment": "The settings popup.",
-                   "assets": [{"key": "ui/SettingsPopup", "type": "template",
-                               "file": "ui/settings/settings_popup.json", "labels": ["ui"]}]}, f, indent=1)
-        f.write("\n")
+    write_json(os.path.join(HERE, "settings_popup.json"), build())
+    write_json(os.path.join(HERE, "assets.json"), {
+        "comment": "The settings popup.",
+        "assets": [template_asset("ui/SettingsPopup", "ui/settings/settings_popup.json")]})
 
 
 if __name__ == "__main__":

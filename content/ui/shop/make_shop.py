@@ -11,22 +11,17 @@ the scrolling list of the open tab and the close button. Only one object in the 
 The tutorial is two callouts that sit over the bottom of the list, never over the close button,
 so a player (or the bot) who closes the shop at once still finishes the menu's shop step.
 """
-import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+import uikit  # noqa: E402
+from uikit import (CREAM, DIM, GRAPE, HOT_PINK, MINT, ORANGE, PINK, SOFT_COCOA, WHITE, binding,  # noqa: E402
+                   full, image, node, rect, template_asset, text)
+from uikit import write_json as write  # noqa: E402
 SCENE = os.path.join(HERE, "..", "..", "scenes", "shop.json")
 
-COCOA = "#6B3A1F"
-SOFT_COCOA = "#9C6B4E"
-PINK = "#FF8DB3"
-HOT_PINK = "#FF5C93"
-MINT = "#3DBE8B"
-GRAPE = "#9B4DFF"
-CREAM = "#FFF7EE"
-ORANGE = "#F0A868"
-WHITE = "#FFFFFF"
-DIM = "#3A1F14B8"
 ROW_TINT = "#FFE3EE"
 
 SHOP = "@ShopUI:ShopUI"
@@ -60,55 +55,10 @@ TUTORIAL = [
 # ---------------------------------------------------------------- widgets
 
 
-def rect(anchor, pos, size, pivot=(0.5, 0.5), anchor_max=None):
-    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
-            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
-def full(inset=0):
-    return rect((0, 0), (0, 0), (-inset, -inset), anchor_max=(1, 1))
-
-
-def image(color, radius=None, raycast=False, sprite=None, aspect=False):
-    c = {"type": "Image", "color": color}
-    if sprite:
-        c["sprite"] = sprite
-    if aspect:
-        c["preserveAspect"] = True
-    if radius:
-        c["cornerRadius"] = radius
-    if not raycast:
-        c["raycastTarget"] = False
-    return c
-
-
-def text(value, size, color=COCOA, bold=False, align="MiddleCenter", wrap=False):
-    return {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": color,
-            "raycastTarget": False, "bold": bold, "wrap": wrap}
-
-
-def node(name, components, children=None, active=True):
-    n = {"name": name, "components": components}
-    if not active:
-        n["active"] = False
-    if children:
-        n["children"] = children
-    return n
-
-
-def binding(target, handler, arg=None):
-    b = {"target": target, "handler": handler}
-    if arg is not None:
-        b["arg"] = arg
-    return b
-
-
 def label_button(name, path, rt, color, label, on_click, font=56, wrap=False):
-    radius = rt["sizeDelta"][1] // 2
+    # The caption keeps clear of the pill's round ends, where long words would be clipped.
     caption = rect((0, 0), (0, 0), (-28, 0), anchor_max=(1, 1))
-    return node(name, [rt, image(color, radius, raycast=True),
-                       {"type": "Button", "targetGraphic": f"{path}:Image", "onClick": on_click}],
-                [node("Label", [caption, text(label, font, WHITE, bold=True, wrap=wrap)])])
+    return uikit.label_button(name, path, rt, color, label, on_click, font, caption=caption, wrap=wrap)
 
 
 # ---------------------------------------------------------------- the row and header templates
@@ -291,16 +241,10 @@ def assets():
     return {
         "comment": "The shop's row and header templates. Written by make_shop.py.",
         "assets": [
-            {"key": ROW_KEY, "type": "template", "file": "ui/shop/shop_row.json", "labels": ["ui"]},
-            {"key": HEADER_KEY, "type": "template", "file": "ui/shop/shop_header.json", "labels": ["ui"]},
+            template_asset(ROW_KEY, "ui/shop/shop_row.json"),
+            template_asset(HEADER_KEY, "ui/shop/shop_header.json"),
         ],
     }
-
-
-def write(path, data):
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
 
 
 def main():

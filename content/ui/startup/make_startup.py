@@ -6,21 +6,19 @@ the agreement popup. Run it after changing the layout and commit what it writes.
 
 Laid out for the 1080 x 1920 reference canvas, anchored to the centre column like the menu.
 """
-import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+import uikit  # noqa: E402
+from uikit import (COCOA, DIM, GRAPE, HOT_PINK, MINT, PINK, WHITE, binding, full, image, node,  # noqa: E402
+                   rect, rim_card, text)
+from uikit import write_json as write  # noqa: E402
+
 SCENES = os.path.join(HERE, "..", "..", "scenes")
 
-COCOA = "#6B3A1F"
-PINK = "#FF8DB3"
-HOT_PINK = "#FF5C93"
-MINT = "#3DBE8B"
-GRAPE = "#9B4DFF"
-CREAM = "#FFF7EE"
-WHITE = "#FFFFFF"
 TRACK = "#F3D9C4"
-DIM = "#3A1F14B8"
 
 LOADER = "@Loader:SimpleAdressablesSpawn"
 LICENCE = "@Canvas/Licence:LicenceDisplayer"
@@ -31,49 +29,8 @@ AGREEMENT = ("Welcome to Crumblewick!\n\nThe game keeps your progress on this de
              "records how you play to make it better. Tap Accept to agree, or Refuse to close the game.")
 
 
-def rect(anchor, pos, size, pivot=(0.5, 0.5), anchor_max=None):
-    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
-            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
-def full(inset=0):
-    return rect((0, 0), (0, 0), (-inset, -inset), anchor_max=(1, 1))
-
-
-def image(color, radius=None, raycast=False):
-    c = {"type": "Image", "color": color}
-    if radius:
-        c["cornerRadius"] = radius
-    if not raycast:
-        c["raycastTarget"] = False
-    return c
-
-
-def text(value, size, color=COCOA, bold=False, wrap=False):
-    return {"type": "Text", "text": value, "fontSize": size, "alignment": "MiddleCenter", "color": color,
-            "raycastTarget": False, "bold": bold, "wrap": wrap}
-
-
-def node(name, components, children=None, active=True):
-    n = {"name": name, "components": components}
-    if not active:
-        n["active"] = False
-    if children:
-        n["children"] = children
-    return n
-
-
 def label_button(name, path, rt, color, label, target, handler, font=64):
-    radius = rt["sizeDelta"][1] // 2
-    return node(name, [rt, image(color, radius, raycast=True),
-                       {"type": "Button", "targetGraphic": f"{path}:Image",
-                        "onClick": [{"target": target, "handler": handler}]}],
-                [node("Label", [full(), text(label, font, WHITE, bold=True)])])
-
-
-def rim_card(name, rt, rim, children, radius=60, rim_width=14):
-    return node(name, [rt, image(rim, radius)],
-                [node("Fill", [full(rim_width * 2), image(CREAM, radius - rim_width)])] + children)
+    return uikit.label_button(name, path, rt, color, label, [binding(target, handler)], font)
 
 
 def title():
@@ -175,12 +132,6 @@ def scene():
             canvas(),
         ],
     }
-
-
-def write(path, data):
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
 
 
 def main():
