@@ -2,6 +2,7 @@
 // Base of every behaviour attached to a game object. The scene calls the hooks:
 // Awake (object first active), OnEnable/OnDisable, Start (before the first Update),
 // Update, LateUpdate, OnDestroy, trigger contact and the application callbacks.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/Object.h"
@@ -34,7 +35,14 @@ public:
     template <class T>
     T* GetComponent() const;
 
+    // Engine-internal roles (see ui/UIKind.h): systems that sort every component by kind each
+    // frame test these bits instead of walking the type hierarchy.
+    std::uint32_t kindBits() const { return m_KindBits; }
+
 protected:
+    // For the constructors of engine classes with a role; a subclass keeps its bases' bits.
+    void AddKindBits(std::uint32_t bits) { m_KindBits |= bits; }
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -73,6 +81,12 @@ private:
     bool m_InUpdaters = false;
     bool m_InLateUpdaters = false;
     std::uint64_t m_CreationOrder = 0;
+    // Where this component sits in the scene's lists, so leaving them needs no search. Kept up
+    // to date as the lists are compacted or a component rejoins in its creation place.
+    std::size_t m_ComponentsIndex = 0;
+    std::size_t m_UpdatersIndex = 0;
+    std::size_t m_LateUpdatersIndex = 0;
+    std::uint32_t m_KindBits = 0;
 };
 
 }  // namespace platform

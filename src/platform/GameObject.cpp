@@ -25,6 +25,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->m_GameObject = this;
     m_Components.push_back(std::move(component));
+    m_KindMask |= c->m_KindBits;
     m_Scene->Register(c);
     c->RefreshActivation();
 }
@@ -44,5 +45,10 @@ void GameObject::RefreshSubtree(bool stopRoutinesIfInactive) {
 }
 
 void GameObject::OnParentChanged() { RefreshSubtree(true); }
+
+void GameObject::RefreshKindMask() {
+    m_KindMask = 0;
+    for (const auto& c : m_Components) m_KindMask |= c->m_KindBits;
+}
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 // A node of the scene: name, tag, physics layer, active flag, a transform and its components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,6 +77,9 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& components() const { return m_Components; }
     bool destroyPending() const { return m_DestroyPending; }
+    // The union of the components' kind bits, so a per-frame pass can skip a node that has no
+    // component of the kind it wants without looking at any of them.
+    std::uint32_t kindMask() const { return m_KindMask; }
 
 private:
     friend class Scene;
@@ -86,11 +90,13 @@ private:
     // Re-evaluates the hooks of every component in this subtree after an activity change.
     void RefreshSubtree(bool stopRoutinesIfInactive);
     void OnParentChanged();
+    void RefreshKindMask();
 
     Scene* m_Scene;
     Transform m_Transform;
     std::vector<std::unique_ptr<Component>> m_Components;
     std::size_t m_SceneIndex = 0;
+    std::uint32_t m_KindMask = 0;
     bool m_ActiveSelf = true;
     bool m_DestroyPending = false;
     bool m_WasActiveInHierarchy = true;

@@ -78,6 +78,9 @@ void Scene::ForEachSystem(F&& hook) {
 
 void Scene::Register(Component* component) {
     component->m_CreationOrder = m_NextCreationOrder++;
+    component->m_ComponentsIndex = m_Components.size();
+    component->m_UpdatersIndex = m_Updaters.size();
+    component->m_LateUpdatersIndex = m_LateUpdaters.size();
     m_Components.push_back(component);
     m_Updaters.push_back(component);
     m_LateUpdaters.push_back(component);
@@ -85,11 +88,15 @@ void Scene::Register(Component* component) {
     component->m_InLateUpdaters = true;
 }
 
-void Scene::Insert(std::vector<Component*>& list, UpdateWalk& walk, Component* component) {
+void Scene::Insert(std::vector<Component*>& list, UpdateWalk& walk, Component* component,
+                   std::size_t Component::*index) {
     // Behind the last component created before it: the list stays in creation order.
     std::size_t at = list.size();
     while (at > 0 && (!list[at - 1] || list[at - 1]->m_CreationOrder > component->m_CreationOrder)) --at;
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), component);
+    // Those behind it have moved along one place; their indices are wrong until the end of the
+    // frame's compaction (the caller marks it due), and a search stands in for them till then.
+    component->*index = at;
     if (!walk.running) return;
     if (component->m_CreationOrder < walk.creationLimit) ++walk.end;
     if (at <= walk.cursor) ++walk.cursor;
@@ -99,29 +106,49 @@ void Scene::Rejoin(Component* component) {
     if (component->m_Destroying) return;
     if (!component->m_InUpdaters && !component->m_NoUpdate) {
         component->m_InUpdaters = true;
-        Insert(m_Updaters, m_UpdateWalk, component);
+        Insert(m_Updaters, m_UpdateWalk, component, &Component::m_UpdatersIndex);
+        m_UpdatersDirty = true;
     }
     if (!component->m_InLateUpdaters && !component->m_NoLateUpdate) {
         component->m_InLateUpdaters = true;
-        Insert(m_LateUpdaters, m_LateUpdateWalk, component);
+        Insert(m_LateUpdaters, m_LateUpdateWalk, component, &Component::m_LateUpdatersIndex);
+        m_UpdatersDirty = true;
     }
 }
 
 namespace {
 
-void Forget(std::vector<Component*>& list, const Component* c) {
+// Each component knows its place in each list, so a passed segment's many props leave in
+// constant time each. The search covers the few that a rejoin moved along this frame, and a
+// list emptied under them at teardown.
+void Forget(std::vector<Component*>& list, const Component* c, std::size_t Component::*index) {
+    const std::size_t i = c->*index;
+    if (i < list.size() && list[i] == c) {
+        list[i] = nullptr;
+        return;
+    }
     auto it = std::find(list.begin(), list.end(), c);
     if (it != list.end()) *it = nullptr;
 }
 
 // A component that already left an update list (disabled, or no hook of its own) is not searched for.
-void Forget(std::vector<Component*>& list, Component* c, bool Component::*inList) {
+void Forget(std::vector<Component*>& list, Component* c, bool Component::*inList, std::size_t Component::*index) {
     if (!(c->*inList)) return;
     c->*inList = false;
-    Forget(list, c);
+    Forget(list, c, index);
 }
 
-void Compact(std::vector<Component*>& list) { list.erase(std::remove(list.begin(), list.end(), nullptr), list.end()); }
+// Closes the holes, keeping the order and every survivor's idea of its place.
+void Compact(std::vector<Component*>& list, std::size_t Component::*index) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        c->*index = out;
+        list[out++] = c;
+    }
+    list.resize(out);
+}
 
 }  // namespace
 
@@ -239,12 +266,12 @@ void Scene::FlushDestroyed() {
     }
     m_Flushing = nested;
     if (m_ComponentsDirty) {
-        Compact(m_Components);
+        Compact(m_Components, &Component::m_ComponentsIndex);
         m_ComponentsDirty = false;
     }
     if (m_UpdatersDirty) {
-        Compact(m_Updaters);
-        Compact(m_LateUpdaters);
+        Compact(m_Updaters, &Component::m_UpdatersIndex);
+        Compact(m_LateUpdaters, &Component::m_LateUpdatersIndex);
         m_UpdatersDirty = false;
     }
 }
@@ -258,13 +285,15 @@ void Scene::DestroyComponentNow(Component* c) {
     }
     if (c->m_Awoken) c->OnDestroy();
     Routines::StopAllOwnedBy(c);
-    Forget(m_Components, c);
-    Forget(m_Updaters, c, &Component::m_InUpdaters);
-    Forget(m_LateUpdaters, c, &Component::m_InLateUpdaters);
+    Forget(m_Components, c, &Component::m_ComponentsIndex);
+    Forget(m_Updaters, c, &Component::m_InUpdaters, &Component::m_UpdatersIndex);
+    Forget(m_LateUpdaters, c, &Component::m_InLateUpdaters, &Component::m_LateUpdatersIndex);
     m_ComponentsDirty = true;
     m_UpdatersDirty = true;
-    auto& owned = c->m_GameObject->m_Components;
+    GameObject* owner = c->m_GameObject;
+    auto& owned = owner->m_Components;
     owned.erase(std::remove_if(owned.begin(), owned.end(), [c](const auto& p) { return p.get() == c; }), owned.end());
+    owner->RefreshKindMask();
 }
 
 void Scene::DestroyNow(GameObject* root) {
@@ -307,9 +336,9 @@ void Scene::DestroyNow(GameObject* root) {
     }
     for (GameObject* o : subtree) {
         for (const auto& c : o->m_Components) {
-            Forget(m_Components, c.get());
-            Forget(m_Updaters, c.get(), &Component::m_InUpdaters);
-            Forget(m_LateUpdaters, c.get(), &Component::m_InLateUpdaters);
+            Forget(m_Components, c.get(), &Component::m_ComponentsIndex);
+            Forget(m_Updaters, c.get(), &Component::m_InUpdaters, &Component::m_UpdatersIndex);
+            Forget(m_LateUpdaters, c.get(), &Component::m_InLateUpdaters, &Component::m_LateUpdatersIndex);
         }
         m_ComponentsDirty = true;
         m_UpdatersDirty = true;

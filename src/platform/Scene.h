@@ -131,7 +131,8 @@ private:
         bool running = false;
     };
     void Rejoin(Component* component);
-    static void Insert(std::vector<Component*>& list, UpdateWalk& walk, Component* component);
+    static void Insert(std::vector<Component*>& list, UpdateWalk& walk, Component* component,
+                       std::size_t Component::*index);
     void Walk(std::vector<Component*>& list, UpdateWalk& walk, bool Component::*inList, bool Component::*struckOff,
               void (Component::*hook)());
     void QueueStart(Component* component);

@@ -18,21 +18,6 @@ constexpr std::uint32_t kCurveX = Shader::PropertyToID("_CurveStrengthX");
 constexpr std::uint32_t kCurveY = Shader::PropertyToID("_CurveStrengthY");
 constexpr std::uint32_t kBlinking = Shader::PropertyToID("_BlinkingValue");
 
-// By handle: a live item's handle is its own, and comparing handles resolves nothing (the lists
-// hold every renderer of the scene, and objects come and go with each segment).
-template <class T>
-void AddUnique(std::vector<Ref<T>>& list, T* item) {
-    const ObjectHandle h = static_cast<const Object*>(item)->handle();
-    for (const auto& r : list)
-        if (r.handle() == h) return;
-    list.emplace_back(item);
-}
-template <class T>
-void RemoveItem(std::vector<Ref<T>>& list, T* item) {
-    const ObjectHandle h = static_cast<const Object*>(item)->handle();
-    std::erase_if(list, [h](const Ref<T>& r) { return r.handle() == h; });
-}
-
 RenderSettings& Fallback() {
     static RenderSettings settings;
     return settings;
@@ -82,13 +67,61 @@ RenderSystem& RenderSystem::For(Scene& scene) {
     return *scene.AddSystem(std::make_unique<RenderSystem>());
 }
 
-void RenderSystem::Add(MeshRenderer* renderer) { AddUnique(m_Renderers, renderer); }
-void RenderSystem::Remove(MeshRenderer* renderer) { RemoveItem(m_Renderers, renderer); }
-void RenderSystem::Add(ParticleSystem* system) { AddUnique(m_Particles, system); }
-void RenderSystem::Remove(ParticleSystem* system) { RemoveItem(m_Particles, system); }
+// By handle: a live item's handle is its own, and comparing handles resolves nothing. A slot's
+// entry may be left over from a member freed without leaving; the handle check sees through it.
+template <class T>
+std::size_t RenderSystem::Roster<T>::Find(ObjectHandle h) const {
+    if (h.index >= place.size() || place[h.index] == 0) return items.size();
+    const std::size_t at = place[h.index] - 1;
+    return at < items.size() && items[at].handle() == h ? at : items.size();
+}
+
+template <class T>
+void RenderSystem::Roster<T>::Add(T* item) {
+    if (!item) return;
+    const ObjectHandle h = static_cast<const Object*>(item)->handle();
+    if (Find(h) != items.size()) return;
+    // Holes are closed each Render; without one (headless, no world) joins close them instead.
+    if (holes > 64 && holes * 2 > items.size()) Compact();
+    if (h.index >= place.size()) place.resize(std::max<std::size_t>(h.index + 1, place.size() * 2), 0);
+    items.emplace_back(item);
+    place[h.index] = static_cast<std::uint32_t>(items.size());
+}
+
+template <class T>
+void RenderSystem::Roster<T>::Remove(T* item) {
+    if (!item) return;
+    const ObjectHandle h = static_cast<const Object*>(item)->handle();
+    const std::size_t at = Find(h);
+    if (at == items.size()) return;
+    items[at].reset();
+    place[h.index] = 0;
+    ++holes;
+}
+
+template <class T>
+void RenderSystem::Roster<T>::Compact() {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!items[i]) continue;  // a hole, or freed without leaving
+        if (out != i) {
+            items[out] = items[i];
+            place[items[out].handle().index] = static_cast<std::uint32_t>(out + 1);
+        }
+        ++out;
+    }
+    items.resize(out);
+    holes = 0;
+}
+
+void RenderSystem::Add(MeshRenderer* renderer) { m_Renderers.Add(renderer); }
+void RenderSystem::Remove(MeshRenderer* renderer) { m_Renderers.Remove(renderer); }
+void RenderSystem::Add(ParticleSystem* system) { m_Particles.Add(system); }
+void RenderSystem::Remove(ParticleSystem* system) { m_Particles.Remove(system); }
 
 void RenderSystem::Render(Scene& scene) {
-    m_ParticleScratch.assign(m_Particles.begin(), m_Particles.end());
+    m_Particles.Compact();
+    m_ParticleScratch.assign(m_Particles.items.begin(), m_Particles.items.end());
     for (const auto& ref : m_ParticleScratch) {
         ParticleSystem* ps = ref.get();
         if (!ps || !ps->isActiveAndEnabled()) continue;
@@ -138,12 +171,11 @@ void RenderSystem::Record(Scene& scene, bool withWorld) {
             std::swap(f.cameras[j], f.cameras[j - 1]);
 
     if (!withWorld) return;
-    // Renderers and effects leave the lists as they are disabled; this only sweeps up any that
-    // were freed without that.
-    std::erase_if(m_Renderers, [](const Ref<MeshRenderer>& r) { return !r; });
-    std::erase_if(m_Particles, [](const Ref<ParticleSystem>& r) { return !r; });
+    // Leavers' holes close here, keeping the draw order.
+    m_Renderers.Compact();
+    m_Particles.Compact();
     std::size_t count = 0;
-    for (const auto& ref : m_Renderers) {
+    for (const auto& ref : m_Renderers.items) {
         MeshRenderer* r = ref.get();
         if (!r->isActiveAndEnabled() || !r->mesh) continue;
         if (count == f.draws.size()) f.draws.emplace_back();
@@ -164,7 +196,7 @@ void RenderSystem::Record(Scene& scene, bool withWorld) {
     }
     f.draws.resize(count);
 
-    for (const auto& ref : m_Particles) {
+    for (const auto& ref : m_Particles.items) {
         ParticleSystem* ps = ref.get();
         if (!ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
         ParticleBatch b;

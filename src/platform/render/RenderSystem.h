@@ -2,6 +2,8 @@
 // The scene's rendering service. In the Render phase it advances the particle effects, records
 // the frame (cameras, one draw per visible mesh renderer, particle billboards, fog and the world
 // shader's globals) and hands it to the active backend.
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/Object.h"
@@ -35,10 +37,26 @@ public:
     const RenderFrame& lastFrame() const { return m_Frame; }
 
 private:
+    // The members in the order they joined (the draw order). Each one's place is looked up by
+    // its handle's slot, so joining and leaving need no search even with thousands of props: a
+    // leaver leaves a hole that the next Render (or a join, when holes pile up) closes.
+    template <class T>
+    struct Roster {
+        std::vector<Ref<T>> items;
+        std::vector<std::uint32_t> place;  // by handle slot index: position in items + 1, 0 for none
+        std::size_t holes = 0;
+
+        std::size_t Find(ObjectHandle h) const;
+        void Add(T* item);
+        void Remove(T* item);
+        // Closes the holes and sweeps up members freed without leaving, keeping the order.
+        void Compact();
+    };
+
     void Record(Scene& scene, bool withWorld);
 
-    std::vector<Ref<MeshRenderer>> m_Renderers;
-    std::vector<Ref<ParticleSystem>> m_Particles;
+    Roster<MeshRenderer> m_Renderers;
+    Roster<ParticleSystem> m_Particles;
     std::vector<Ref<ParticleSystem>> m_ParticleScratch;
     RenderFrame m_Frame;
 };

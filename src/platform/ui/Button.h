@@ -3,6 +3,7 @@
 // once when the finger lifts.
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIEvent.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
 
@@ -10,6 +11,7 @@ class Image;
 
 class Button : public Selectable {
 public:
+    Button() { AddKindBits(ui_kind::kButton); }
     UIEvent<> onClick;
 
     // What a completed tap does (bots and tests press buttons through here): nothing unless

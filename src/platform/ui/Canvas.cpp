@@ -37,8 +37,9 @@ Vector2 Canvas::size() const {
 }
 
 bool Canvas::isRootCanvas() const {
-    const Transform* parent = transform().parent();
-    return !parent || !parent->gameObject().GetComponentInParent<Canvas>();
+    for (const Transform* t = transform().parent(); t; t = t->parent())
+        if (ui_kind::Find<Canvas>(t->gameObject())) return false;
+    return true;
 }
 
 void Canvas::OnEnable() { UISystem::For(gameObject().scene()).AddCanvas(this); }

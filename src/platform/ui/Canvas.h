@@ -4,11 +4,13 @@
 // screen so portrait phones and landscape desktop windows both show the whole layout.
 #include "platform/Component.h"
 #include "platform/ui/UITypes.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
 
 class Canvas : public Component {
 public:
+    Canvas() { AddKindBits(ui_kind::kCanvas); }
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
     // Expand: the reference rectangle always fits (width matched on tall screens, height on
     // wide ones). MatchWidthOrHeight blends the two by `matchWidthOrHeight` (0 width, 1 height).

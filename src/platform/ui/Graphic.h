@@ -4,6 +4,7 @@
 // handles it, so a caption inside a button still presses the button.
 #include "platform/Component.h"
 #include "platform/ui/UITypes.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
 
@@ -17,7 +18,7 @@ public:
     RectTransform* rectTransform() const;
 
 protected:
-    Graphic() = default;
+    Graphic() { AddKindBits(ui_kind::kGraphic); }
 };
 
 }  // namespace platform

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "platform/ui/Graphic.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
 
 class Image : public Graphic {
 public:
+    Image() { AddKindBits(ui_kind::kImage); }
     enum class Type { Simple, Filled };
     enum class FillMethod { Horizontal, Vertical };
 

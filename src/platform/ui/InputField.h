@@ -8,6 +8,7 @@
 
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIEvent.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
 
@@ -15,6 +16,7 @@ class Text;
 
 class InputField : public Selectable {
 public:
+    InputField() { AddKindBits(ui_kind::kInputField); }
     std::string text;        // set freely by code; UTF-8
     int characterLimit = 0;  // in characters (not bytes); 0 for no limit
     Ref<Text> textComponent;  // shows `text`

@@ -6,12 +6,13 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/VerticalLayoutGroup.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
 namespace {
 
 const LayoutElement* LiveElement(const GameObject& go) {
-    const auto* e = go.GetComponent<LayoutElement>();
+    const auto* e = ui_kind::Find<LayoutElement>(go);
     return e && e->enabled() ? e : nullptr;
 }
 
@@ -29,13 +30,13 @@ LayoutSizes Apply(LayoutSizes natural, float min, float preferred, float flexibl
 LayoutSizes LayoutElement::GetHeights(const Transform& node) {
     const GameObject& go = node.gameObject();
     LayoutSizes natural;
-    const auto* group = go.GetComponent<VerticalLayoutGroup>();
-    const auto* text = go.GetComponent<Text>();
+    const auto* group = ui_kind::Find<VerticalLayoutGroup>(go);
+    const auto* text = ui_kind::Find<Text>(go);
     if (group && group->enabled()) {
         natural = group->GetHeights();
     } else if (text && text->enabled()) {
         natural.min = natural.preferred = text->GetPreferredHeight();
-    } else if (const auto* rt = go.GetComponent<RectTransform>()) {
+    } else if (const auto* rt = ui_kind::Find<RectTransform>(go)) {
         // A plain rectangle keeps its authored size rather than collapsing.
         natural.min = natural.preferred = std::max(0.0f, rt->sizeDelta.y);
     }
@@ -46,10 +47,10 @@ LayoutSizes LayoutElement::GetHeights(const Transform& node) {
 LayoutSizes LayoutElement::GetWidths(const Transform& node) {
     const GameObject& go = node.gameObject();
     LayoutSizes natural;
-    const auto* group = go.GetComponent<VerticalLayoutGroup>();
+    const auto* group = ui_kind::Find<VerticalLayoutGroup>(go);
     if (group && group->enabled()) {
         natural.min = natural.preferred = group->GetPreferredWidth();
-    } else if (const auto* rt = go.GetComponent<RectTransform>()) {
+    } else if (const auto* rt = ui_kind::Find<RectTransform>(go)) {
         natural.min = natural.preferred = std::max(0.0f, rt->sizeDelta.x);
     }
     const LayoutElement* e = LiveElement(go);
@@ -58,7 +59,7 @@ LayoutSizes LayoutElement::GetWidths(const Transform& node) {
 
 bool LayoutElement::TakesPartInLayout(const Transform& node) {
     const GameObject& go = node.gameObject();
-    if (!go.activeSelf() || !go.GetComponent<RectTransform>()) return false;
+    if (!go.activeSelf() || !ui_kind::Find<RectTransform>(go)) return false;
     const LayoutElement* e = LiveElement(go);
     return !(e && e->ignoreLayout);
 }

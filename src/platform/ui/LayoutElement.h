@@ -2,6 +2,7 @@
 // Overrides what a layout group sees of a node. Negative values mean "not set": the node's
 // natural size is used (a nested group's column, a text's lines, else `sizeDelta`).
 #include "platform/Component.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
 
@@ -15,6 +16,7 @@ struct LayoutSizes {
 
 class LayoutElement : public Component {
 public:
+    LayoutElement() { AddKindBits(ui_kind::kLayoutElement); }
     bool ignoreLayout = false;
     float minWidth = -1;
     float minHeight = -1;

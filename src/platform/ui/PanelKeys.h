@@ -10,6 +10,7 @@
 
 #include "platform/Component.h"
 #include "platform/Object.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
 
@@ -17,6 +18,7 @@ class Button;
 
 class PanelKeys : public Component {
 public:
+    PanelKeys() { AddKindBits(ui_kind::kPanelKeys); }
     std::vector<Ref<Button>> defaultButtons;
     std::vector<Ref<Button>> cancelButtons;
 

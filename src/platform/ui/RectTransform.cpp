@@ -3,6 +3,7 @@
 #include "platform/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UILayout.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
 
@@ -26,12 +27,12 @@ UIRect RectTransform::GetLocalRect() const { return UILayout::Resolve(transform(
 Canvas* RectTransform::canvas() const {
     Canvas* found = nullptr;
     for (const Transform* t = &transform(); t; t = t->parent())
-        if (auto* c = t->gameObject().GetComponent<Canvas>()) found = c;
+        if (auto* c = ui_kind::Find<Canvas>(t->gameObject())) found = c;
     return found;
 }
 
 RectTransform& RectTransform::Of(GameObject& object) {
-    if (auto* rt = object.GetComponent<RectTransform>()) return *rt;
+    if (auto* rt = ui_kind::Find<RectTransform>(object)) return *rt;
     return *object.AddComponent<RectTransform>();
 }
 

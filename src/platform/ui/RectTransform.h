@@ -8,6 +8,7 @@
 // and `sizeDelta` is its natural size.
 #include "platform/Component.h"
 #include "platform/ui/UITypes.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
 
@@ -15,6 +16,7 @@ class Canvas;
 
 class RectTransform : public Component {
 public:
+    RectTransform() { AddKindBits(ui_kind::kRectTransform); }
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};

@@ -5,6 +5,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
 namespace {
@@ -30,7 +31,7 @@ Overflow Measure(const RectTransform& viewport, const RectTransform& content) {
 
 RectTransform* ScrollRect::GetViewport() const {
     if (RectTransform* v = viewport.get()) return v;
-    return GetComponent<RectTransform>();
+    return ui_kind::Find<RectTransform>(gameObject());
 }
 
 bool ScrollRect::ClampContent() const {

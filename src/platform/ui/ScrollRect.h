@@ -4,6 +4,7 @@
 // never leaves the viewport's edges, and content shorter than the viewport sits at the top.
 #include "platform/Component.h"
 #include "platform/ui/UITypes.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
 
@@ -11,6 +12,7 @@ class RectTransform;
 
 class ScrollRect : public Component {
 public:
+    ScrollRect() { AddKindBits(ui_kind::kScrollRect); }
     Ref<RectTransform> content;
     Ref<RectTransform> viewport;
     bool vertical = true;

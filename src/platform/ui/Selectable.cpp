@@ -1,6 +1,7 @@
 #include "platform/ui/Selectable.h"
 
 #include "platform/GameObject.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
 
@@ -11,7 +12,7 @@ Color Selectable::currentTint() const {
 
 Graphic* Selectable::GetTargetGraphic() const {
     if (Graphic* g = targetGraphic.get()) return g;
-    return GetComponent<Graphic>();
+    return ui_kind::Find<Graphic>(gameObject());
 }
 
 }  // namespace platform

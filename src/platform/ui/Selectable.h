@@ -2,6 +2,7 @@
 // Base of the widgets a finger can press: the interactable flag and the tint of the target
 // graphic for the normal, pressed and disabled looks.
 #include "platform/ui/Graphic.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
 
@@ -21,7 +22,7 @@ public:
     Graphic* GetTargetGraphic() const;
 
 protected:
-    Selectable() = default;
+    Selectable() { AddKindBits(ui_kind::kSelectable); }
     void OnDisable() override { m_Pressed = false; }
 
 private:

@@ -5,6 +5,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
 
@@ -41,10 +42,10 @@ void Slider::SetNormalizedValue(float n) {
 void Slider::SetValueFromScreenPoint(Vector2 screen) {
     const RectTransform* track = nullptr;
     if (RectTransform* h = handleRect.get(); h && h->transform().parent())
-        track = h->transform().parent()->gameObject().GetComponent<RectTransform>();
+        track = ui_kind::Find<RectTransform>(h->transform().parent()->gameObject());
     if (RectTransform* f = fillRect.get(); !track && f && f->transform().parent())
-        track = f->transform().parent()->gameObject().GetComponent<RectTransform>();
-    if (!track) track = GetComponent<RectTransform>();
+        track = ui_kind::Find<RectTransform>(f->transform().parent()->gameObject());
+    if (!track) track = ui_kind::Find<RectTransform>(gameObject());
     if (!track) return;
     const UIRect r = track->GetScreenRect();
     const bool horizontal = direction == Direction::LeftToRight || direction == Direction::RightToLeft;

@@ -4,6 +4,7 @@
 // is reported once on onValueChanged; SetValueWithoutNotify is for code that mirrors state.
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIEvent.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
 
@@ -11,6 +12,7 @@ class RectTransform;
 
 class Slider : public Selectable {
 public:
+    Slider() { AddKindBits(ui_kind::kSlider); }
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
     Direction direction = Direction::LeftToRight;

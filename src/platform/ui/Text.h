@@ -4,12 +4,16 @@
 #include <string>
 
 #include "platform/ui/Graphic.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
 
 class Text : public Graphic {
 public:
-    Text() { raycastTarget = false; }  // labels let taps through to what they label
+    Text() {
+        AddKindBits(ui_kind::kText);
+        raycastTarget = false;  // labels let taps through to what they label
+    }
 
     std::string text;
     std::string font;  // font key; empty for the game's default font

@@ -8,6 +8,7 @@
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/VerticalLayoutGroup.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
 
@@ -35,7 +36,7 @@ UIRect UILayout::AnchoredRect(const RectTransform& rt, const UIRect& parent) {
     const Vector2 aMax = parent.min() + parent.size() * rt.anchorMax;
     const Vector2 span = aMax - aMin;
     Vector2 size = span + rt.sizeDelta;
-    if (const auto* fitter = rt.GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) {
+    if (const auto* fitter = ui_kind::Find<ContentSizeFitter>(rt.gameObject()); fitter && fitter->enabled()) {
         if (const float w = fitter->FittedWidth(); w >= 0) size.x = w;
         if (const float h = fitter->FittedHeight(); h >= 0) size.y = h;
     }
@@ -46,19 +47,19 @@ UIRect UILayout::AnchoredRect(const RectTransform& rt, const UIRect& parent) {
 }
 
 void UILayout::ArrangeChildren(const Transform& node, const UIRect& rect) {
-    const auto* group = node.gameObject().GetComponent<VerticalLayoutGroup>();
+    const auto* group = ui_kind::Find<VerticalLayoutGroup>(node.gameObject());
     if (group && group->enabled()) {
         group->Arrange(rect);
         return;
     }
     for (const Transform* child : node.children())
-        if (auto* rt = child->gameObject().GetComponent<RectTransform>(); rt && rt->m_SlotParent == &node)
+        if (auto* rt = ui_kind::Find<RectTransform>(child->gameObject()); rt && rt->m_SlotParent == &node)
             rt->m_SlotParent = nullptr;
 }
 
 UIFrame UILayout::ChildFrame(const UIFrame& parent, const Transform& parentNode, const Transform& child) {
     UIFrame f = parent;
-    const auto* rt = child.gameObject().GetComponent<RectTransform>();
+    const auto* rt = ui_kind::Find<RectTransform>(child.gameObject());
     if (!rt) return f;  // a plain object inside the UI passes its parent's rectangle on
     f.rect = HasSlot(*rt, parentNode) ? rt->m_Slot : AnchoredRect(*rt, parent.rect);
     const Vector2 k{child.localScale().x, child.localScale().y};
@@ -72,7 +73,7 @@ UIFrame UILayout::ChildFrame(const UIFrame& parent, const Transform& parentNode,
 }
 
 UIFrame UILayout::Resolve(const Transform& node) {
-    if (const auto* canvas = node.gameObject().GetComponent<Canvas>(); canvas && canvas->isRootCanvas())
+    if (const auto* canvas = ui_kind::Find<Canvas>(node.gameObject()); canvas && canvas->isRootCanvas())
         return RootFrame(*canvas);
     const Transform* parent = node.parent();
     if (!parent) {
@@ -80,7 +81,7 @@ UIFrame UILayout::Resolve(const Transform& node) {
         UIFrame screen;
         screen.rect = {0, 0, static_cast<float>(Input::screenWidth()), static_cast<float>(Input::screenHeight())};
         UIFrame f = screen;
-        if (const auto* rt = node.gameObject().GetComponent<RectTransform>()) f.rect = AnchoredRect(*rt, screen.rect);
+        if (const auto* rt = ui_kind::Find<RectTransform>(node.gameObject())) f.rect = AnchoredRect(*rt, screen.rect);
         return f;
     }
     const UIFrame pf = Resolve(*parent);

@@ -24,16 +24,20 @@ namespace {
 // that handles a touch landing on `start`.
 template <class T>
 T* FirstLiveUp(const Component& start) {
-    for (const Transform* t = &start.transform(); t; t = t->parent())
-        for (const auto& c : t->gameObject().components())
-            if (auto* x = dynamic_cast<T*>(c.get()); x && x->isActiveAndEnabled()) return x;
+    for (const Transform* t = &start.transform(); t; t = t->parent()) {
+        const GameObject& go = t->gameObject();
+        if (!(go.kindMask() & ui_kind::BitOf<T>::value)) continue;
+        for (const auto& c : go.components())
+            if (auto* x = ui_kind::As<T>(c.get()); x && x->isActiveAndEnabled()) return x;
+    }
     return nullptr;
 }
 
 // The last active panel under `node` in draw order (depth first, sibling order), or `best`.
 PanelKeys* LastPanelIn(const Transform& node, PanelKeys* best) {
-    for (const auto& c : node.gameObject().components())
-        if (auto* p = dynamic_cast<PanelKeys*>(c.get()); p && p->isActiveAndEnabled()) best = p;
+    if (node.gameObject().kindMask() & ui_kind::kPanelKeys)
+        for (const auto& c : node.gameObject().components())
+            if (auto* p = ui_kind::As<PanelKeys>(c.get()); p && p->isActiveAndEnabled()) best = p;
     for (std::size_t i = 0; i < node.childCount(); ++i) {
         const Transform& child = *node.GetChild(i);
         if (child.gameObject().activeSelf()) best = LastPanelIn(child, best);
@@ -95,14 +99,18 @@ void UISystem::Visit(const Transform& node, const UIFrame& frame, UIRect clip, c
     }
     UIRect childClip = clip;
     const Selectable* owner = nullptr;
-    for (const auto& ptr : go.components()) {
-        Component* c = ptr.get();
-        if (!c->isActiveAndEnabled()) continue;
-        if (auto* s = dynamic_cast<Selectable*>(c)) {
-            owner = s;
-            if (auto* slider = dynamic_cast<Slider*>(s)) slider->UpdateVisuals();
-            if (auto* field = dynamic_cast<InputField*>(s)) field->UpdateVisuals();
-        } else if (auto* scroll = dynamic_cast<ScrollRect*>(c)) {
+    // Most nodes are plain images and labels: the kind bits let them skip the widget loop.
+    constexpr std::uint32_t kWidgets = ui_kind::kSelectable | ui_kind::kScrollRect;
+    for (std::size_t i = 0, n = (go.kindMask() & kWidgets) ? go.components().size() : 0; i < n; ++i) {
+        Component* c = go.components()[i].get();
+        const std::uint32_t kind = c->kindBits();
+        if (!(kind & kWidgets) || !c->isActiveAndEnabled()) continue;
+        if (kind & ui_kind::kSelectable) {
+            owner = static_cast<Selectable*>(c);
+            if (kind & ui_kind::kSlider) static_cast<Slider*>(c)->UpdateVisuals();
+            if (kind & ui_kind::kInputField) static_cast<InputField*>(c)->UpdateVisuals();
+        } else {
+            auto* scroll = static_cast<ScrollRect*>(c);
             if (m_Pass == Pass::Frame) scroll->Glide(Time::unscaledDeltaTime());
             scroll->ClampContent();
             if (scroll->clipContent) {
@@ -114,8 +122,9 @@ void UISystem::Visit(const Transform& node, const UIFrame& frame, UIRect clip, c
             }
         }
     }
-    for (const auto& ptr : go.components())
-        if (auto* g = dynamic_cast<Graphic*>(ptr.get()); g && g->isActiveAndEnabled()) Emit(*g, frame, clip, owner);
+    if (go.kindMask() & ui_kind::kGraphic)
+        for (const auto& ptr : go.components())
+            if (auto* g = ui_kind::As<Graphic>(ptr.get()); g && g->isActiveAndEnabled()) Emit(*g, frame, clip, owner);
 
     UILayout::ArrangeChildren(node, frame.rect);
     for (std::size_t i = 0; i < node.childCount(); ++i) {
@@ -142,7 +151,7 @@ void UISystem::Emit(Graphic& g, const UIFrame& frame, const UIRect& clip, const 
     if (color.a <= 0) return;
     const float pixelScale = frame.canvasScale * std::min(std::abs(frame.scale.x), std::abs(frame.scale.y));
 
-    if (auto* image = dynamic_cast<Image*>(&g)) {
+    if (auto* image = ui_kind::As<Image>(&g)) {
         UIRect visible;
         Vector4 uv;
         image->FilledRect(screen, visible, uv);
@@ -161,7 +170,7 @@ void UISystem::Emit(Graphic& g, const UIFrame& frame, const UIRect& clip, const 
         item.caret = false;
         return;
     }
-    if (auto* text = dynamic_cast<Text*>(&g)) {
+    if (auto* text = ui_kind::As<Text>(&g)) {
         const InputField* focused = m_Focused.get();
         const bool caret = focused && focused->textComponent == text;
         if (text->text.empty() && !caret) return;

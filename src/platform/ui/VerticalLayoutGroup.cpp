@@ -4,13 +4,14 @@
 
 #include "platform/GameObject.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
 namespace {
 
 LayoutSizes ChildHeights(const VerticalLayoutGroup& g, const Transform& child) {
     if (!g.childControlHeight) {
-        const float h = std::max(0.0f, child.gameObject().GetComponent<RectTransform>()->sizeDelta.y);
+        const float h = std::max(0.0f, ui_kind::Find<RectTransform>(child.gameObject())->sizeDelta.y);
         return {h, h, 0};
     }
     LayoutSizes s = LayoutElement::GetHeights(child);
@@ -49,7 +50,7 @@ void VerticalLayoutGroup::Arrange(const UIRect& rect) const {
     float sumMin = 0, sumPref = 0, sumFlex = 0;
     for (const Transform* child : children) {
         if (!LayoutElement::TakesPartInLayout(*child)) {
-            if (auto* rt = child->gameObject().GetComponent<RectTransform>()) rt->m_SlotParent = nullptr;
+            if (auto* rt = ui_kind::Find<RectTransform>(child->gameObject())) rt->m_SlotParent = nullptr;
             continue;
         }
         const LayoutSizes s = ChildHeights(*this, *child);
@@ -83,7 +84,7 @@ void VerticalLayoutGroup::Arrange(const UIRect& rect) const {
     const float innerWidth = std::max(0.0f, rect.width - padding.left - padding.right);
     for (const Transform* child : children) {
         if (!LayoutElement::TakesPartInLayout(*child)) continue;
-        auto* rt = child->gameObject().GetComponent<RectTransform>();
+        auto* rt = ui_kind::Find<RectTransform>(child->gameObject());
         const float h = heightOf(ChildHeights(*this, *child));
         float w = std::max(0.0f, rt->sizeDelta.x);
         if (childControlWidth) {

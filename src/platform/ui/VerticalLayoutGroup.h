@@ -5,11 +5,13 @@
 #include "platform/Component.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/UITypes.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
 
 class VerticalLayoutGroup : public Component {
 public:
+    VerticalLayoutGroup() { AddKindBits(ui_kind::kVerticalLayoutGroup); }
     RectOffset padding;
     float spacing = 0;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
