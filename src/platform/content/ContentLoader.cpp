@@ -175,7 +175,10 @@ bool ValueCopies(const Json& v, const ValueType& type, int depth) {
     if (depth > 32) return false;
     switch (type.kind) {
         case ValueKind::Event: return false;
-        case ValueKind::AssetPtr: return !(type.mutableAsset && v.is_object());
+        // An asset written in place (a prop's material) is shared by the copies as a named one is:
+        // assets are shared by contract, and whoever changes one object alone takes a private copy
+        // first (MeshRenderer::material()).
+        case ValueKind::AssetPtr: return true;
         case ValueKind::List:
             if (!v.is_array() || !type.element) return true;
             for (const auto& e : v)

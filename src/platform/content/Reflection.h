@@ -106,8 +106,6 @@ struct ValueType {
     Object* (*target)(const void* field) = nullptr;  // what the reference points at now, or null
     // AssetPtr
     void (*assignAsset)(void* field, std::shared_ptr<const void> asset) = nullptr;
-    // A field that may change the asset it holds: an asset written in place must stay its own.
-    bool mutableAsset = false;
     // Event: adds a persistent listener; `call` receives the event's own argument
     void (*bind)(void* field, std::string description, std::function<void(const HandlerArg&)> call,
                  ObjectHandle target) = nullptr;
@@ -381,7 +379,6 @@ struct Traits<std::shared_ptr<A>> {
         ValueType t;
         t.kind = ValueKind::AssetPtr;
         t.type = typeid(std::remove_const_t<A>);
-        t.mutableAsset = !std::is_const_v<A>;
         t.assignAsset = [](void* f, std::shared_ptr<const void> a) {
             *static_cast<std::shared_ptr<A>*>(f) =
                 std::const_pointer_cast<std::remove_const_t<A>>(std::static_pointer_cast<const A>(std::move(a)));
