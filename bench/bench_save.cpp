@@ -1,6 +1,7 @@
 // Saving and loading a full profile: ten high scores, three missions, forty upgrade levels.
 // The budget is well under a millisecond for each; the in-memory variants show how much of that
-// is the format and how much the disk.
+// is the format and how much the disk. Saves go to the writer thread as in the game:
+// BM_SaveToDisk is what the game thread pays, BM_SaveDurable the time until the file is on disk.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -41,6 +42,7 @@ PlayerData& FullProfile() {
         platform::Log::SetConsoleEnabled(false);
         platform::Analytics::SetFileOutput(false);
         game::RegisterMissionKinds();
+        PlayerData::SetSaveInBackground(true);
         PlayerData::Create();
         PlayerData& p = *PlayerData::instance();
         p.coins = 123456, p.premiumCandy = 321, p.premiumStar = 12;
@@ -62,15 +64,41 @@ PlayerData& FullProfile() {
         p.weekDayOflastLogin = "Wednesday";
         p.savedSystemTime = "639000000000000000";
         p.Save();
+        p.Flush();
     }
     return *PlayerData::instance();
 }
 
+// One save with the writer idle, as at a run's end: the encoding and waking the writer. The
+// wait for the disk is left out of the timing.
 void BM_SaveToDisk(benchmark::State& state) {
     PlayerData& p = FullProfile();
-    for (auto _ : state) benchmark::DoNotOptimize(p.Save());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(p.Save());
+        state.PauseTiming();
+        p.Flush();
+        state.ResumeTiming();
+    }
 }
 BENCHMARK(BM_SaveToDisk)->Unit(benchmark::kMicrosecond);
+
+// Back to back, as a burst of purchases saves: most states are superseded before the writer
+// reaches them, so the game thread never queues up behind the disk.
+void BM_SaveBurst(benchmark::State& state) {
+    PlayerData& p = FullProfile();
+    for (auto _ : state) benchmark::DoNotOptimize(p.Save());
+    p.Flush();
+}
+BENCHMARK(BM_SaveBurst)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveDurable(benchmark::State& state) {
+    PlayerData& p = FullProfile();
+    for (auto _ : state) {
+        p.Save();
+        benchmark::DoNotOptimize(p.Flush());
+    }
+}
+BENCHMARK(BM_SaveDurable)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_ReadFromDisk(benchmark::State& state) {
     PlayerData& p = FullProfile();

@@ -23,6 +23,7 @@
 #include "platform/assets/ContentPacks.h"
 #include "platform/assets/HttpFetch.h"
 #include "platform/content/Content.h"
+#include "profile/PlayerData.h"
 
 namespace crumblewick {
 
@@ -112,6 +113,18 @@ int ApplyGlobals(const GlobalOptions& g) {
 int RequireDataDir() {
     if (!platform::Files::DataDir().empty()) return 0;
     return Fail("there is nowhere to keep the profile; say where with --data-dir DIR");
+}
+
+// The game and the bot save from their frame loops, where the disk's flush would cost frames: the
+// profile's writer thread does the writing, and everything saved is on disk (and any failure in
+// the log) before the process ends and lets go of the profile's lock.
+template <class Loop>
+int WithSavesInBackground(Loop loop) {
+    game::PlayerData::SetSaveInBackground(true);
+    const int code = loop();
+    if (game::PlayerData* profile = game::PlayerData::instance()) profile->Flush();
+    game::PlayerData::SetSaveInBackground(false);
+    return code;
 }
 }  // namespace
 
@@ -279,14 +292,14 @@ int RunApp(int argc, char** argv) {
                           : revive == "video" ? BotReviveChoice::Video
                                               : BotReviveChoice::Never;
         autoplay.unlimitedEnergy = energy == "unlimited";
-        return RunAutoplay(autoplay);
+        return WithSavesInBackground([&] { return RunAutoplay(autoplay); });
     }
     if (labWorkerCommand->parsed()) return RunLabWorker(labWorker);
     // The game opens on its start-up screen, whose start button hands over to the game scene.
     if (g.play.scene.empty()) g.play.scene = "startup";
     // The bot plays what ships; only a player's game fetches packs.
     platform::ContentPacks::Configure(g.contentUrl);
-    const int code = RunGame(g.play);
+    const int code = WithSavesInBackground([&] { return RunGame(g.play); });
     platform::ContentPacks::Reset();
     return code;
 }

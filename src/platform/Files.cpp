@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
 #include <unistd.h>
 
@@ -107,6 +108,11 @@ struct WriteFault {
     int errnoValue = 0;
     int remaining = 0;
 };
+// Writes run on the profile's save writer as well as on the game thread.
+std::mutex& FaultMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
 WriteFault& Fault() {
     static WriteFault fault;
     return fault;
@@ -114,6 +120,7 @@ WriteFault& Fault() {
 
 // The injected failure of the next write, if any: the errno it fails with, else 0.
 int TakeWriteFault() {
+    std::lock_guard lock(FaultMutex());
     WriteFault& fault = Fault();
     if (fault.remaining <= 0) return 0;
     --fault.remaining;
@@ -260,7 +267,10 @@ bool Files::WriteAtomic(const fs::path& path, std::string_view text, std::string
     return WriteAtomic(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), error);
 }
 
-void Files::FailWritesForTests(int errnoValue, int count) { Fault() = WriteFault{errnoValue, count}; }
+void Files::FailWritesForTests(int errnoValue, int count) {
+    std::lock_guard lock(FaultMutex());
+    Fault() = WriteFault{errnoValue, count};
+}
 
 int Files::RemoveStaleTemporaries(const fs::path& path) {
     const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");

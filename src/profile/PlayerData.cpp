@@ -9,7 +9,7 @@
 #include "platform/Random.h"
 #include "platform/services/Analytics.h"
 #include "profile/MissionAchievementReporter.h"
-#include "profile/SaveJournal.h"
+#include "profile/SaveQueue.h"
 #include "profile/SaveReader.h"
 #include "profile/SaveWriter.h"
 
@@ -45,6 +45,12 @@ void ReadStringList(SaveReader& r, std::vector<std::string>& out, std::string_vi
         std::string name = r.ReadString();
         out.push_back(fixRaccoon ? FixRaccoon(std::move(name)) : std::move(name));
     }
+}
+
+std::string SaveFailedText(const std::string& file, const std::string& error) {
+    return Log::Format("Can't save the profile to {0}: {1}. The file keeps what it held; the game goes on and tries "
+                       "again at the next save.",
+                       file, error);
 }
 
 // One lock for the one profile: it outlives Create() calls and goes with the profile.
@@ -179,6 +185,14 @@ void ParseFields(SaveReader& r, std::int32_t v, PlayerData& p, std::vector<std::
 
 std::unique_ptr<PlayerData> PlayerData::m_Instance;
 
+SaveQueueHolder::SaveQueueHolder() = default;
+SaveQueueHolder::~SaveQueueHolder() = default;
+
+SaveQueue& SaveQueueHolder::GetOrStart() {
+    if (!m_Queue) m_Queue = std::make_unique<SaveQueue>();
+    return *m_Queue;
+}
+
 // --- life cycle --------------------------------------------------------------------------------
 
 void PlayerData::SetCreatedHook(CreatedHook hook) { s_CreatedHook = hook; }
@@ -193,6 +207,8 @@ bool PlayerData::Create() {
         if (s_CreatedHook) s_CreatedHook();
     }
     PlayerData& p = *m_Instance;
+    // What is still on its way to the old file lands there before the file is named again or read.
+    p.Flush();
     if (p.m_SavingBlocked) {
         // The damaged file is still there and still can't be moved: reading it again would only
         // throw away what this session has done in memory.
@@ -208,7 +224,8 @@ bool PlayerData::Create() {
     else
         NewSave();
     p.CheckMissionsCount();
-    return p.m_MatchesFile;
+    // Start-up answers whether the profile is on disk, so it waits for the first write.
+    return p.Flush();
 }
 
 void PlayerData::ResetProgress() {
@@ -237,11 +254,18 @@ bool PlayerData::NewSave() {
         return false;
     }
     m_Instance->ResetProgress();
-    return m_Instance->Save();
+    // Rare and asked for by the player, who is told when erasing failed: worth the wait for the disk.
+    m_Instance->Save();
+    return m_Instance->Flush();
 }
 
 bool PlayerData::Save() {
+    // Earlier writes are reported before anything this save finds.
+    CollectWriterOutcomes();
     m_MatchesFile = false;
+    // Even a refused save moves the ticket on: a write still on its way then no longer counts as
+    // holding what memory holds.
+    const std::uint64_t ticket = ++m_LastTicket;
     // Already reported once, when the damaged file could not be kept aside or the lock was found
     // taken.
     if (m_SavingBlocked || !TakeSaveLock()) return false;
@@ -249,16 +273,39 @@ bool PlayerData::Save() {
         ReportSaveResult(false, "Can't save the profile: it has no save file.");
         return false;
     }
-    const std::vector<std::uint8_t> bytes = ToSaveBytes();
+    std::vector<std::uint8_t> bytes = ToSaveBytes();
+    if (s_SaveInBackground && m_Writer.GetOrStart().Submit(ticket, saveFile, bytes)) return !m_SaveFailing;
+    // A write still with the writer (the mode was just switched, or its thread could not start)
+    // must not land over this one.
+    if (SaveQueue* writer = m_Writer.get()) {
+        writer->Wait();
+        CollectWriterOutcomes();
+    }
     std::string error;
-    SaveJournal::Pending(bytes);
-    const bool saved = platform::Files::WriteAtomic(saveFile, bytes, &error);
-    SaveJournal::Finished(bytes, saved);
-    ReportSaveResult(saved, Log::Format("Can't save the profile to {0}: {1}. The file keeps what it held; the game "
-                                        "goes on and tries again at the next save.",
-                                        saveFile, error));
+    const bool saved = SaveQueue::WriteNow(saveFile, bytes, &error);
+    ReportSaveResult(saved, SaveFailedText(saveFile, error));
     m_MatchesFile = saved;
     return saved;
+}
+
+bool PlayerData::Flush() {
+    if (SaveQueue* writer = m_Writer.get()) {
+        writer->Wait();
+        CollectWriterOutcomes();
+    }
+    return m_MatchesFile;
+}
+
+void PlayerData::CollectWriterOutcomes() {
+    SaveQueue* writer = m_Writer.get();
+    if (!writer) return;
+    std::vector<SaveQueue::Outcome> outcomes;
+    writer->Take(outcomes);
+    for (const SaveQueue::Outcome& outcome : outcomes) {
+        ReportSaveResult(outcome.saved,
+                         outcome.saved ? std::string() : SaveFailedText(outcome.path, outcome.error));
+        if (outcome.ticket == m_LastTicket) m_MatchesFile = outcome.saved;
+    }
 }
 
 void PlayerData::ReportSaveResult(bool saved, const std::string& problem) {
@@ -295,6 +342,8 @@ bool PlayerData::TakeSaveLock() {
 }
 
 bool PlayerData::Read() {
+    // The file must hold this profile's last save before it is read back or moved aside.
+    Flush();
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!platform::Files::ReadAll(saveFile, bytes, &error, k_MaxSaveBytes)) {
@@ -314,9 +363,9 @@ bool PlayerData::Read() {
                                   result.version));
             // The fresh file holds exactly what memory holds now, so there is nothing to read back.
             ResetProgress();
-            const bool saved = Save();
+            Save();
             DebugLogPropertyDictionary();
-            return saved;
+            return Flush();
         }
         case SaveReadResult::Status::Damaged: break;
     }

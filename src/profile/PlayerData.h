@@ -20,7 +20,26 @@ namespace game {
 
 class TrackManager;
 class SaveWriter;
+class SaveQueue;
 class MissionAchievementReporter;
+
+// The writer thread a profile saves through in the background. It belongs to the object that
+// started it: a copy (the scratch profile a read fills) starts with none, and assigning one
+// profile to another leaves each with its own.
+class SaveQueueHolder {
+public:
+    SaveQueueHolder();
+    ~SaveQueueHolder();
+    SaveQueueHolder(const SaveQueueHolder&) : SaveQueueHolder() {}
+    SaveQueueHolder& operator=(const SaveQueueHolder&) { return *this; }
+
+    // Null until the first background save.
+    SaveQueue* get() const { return m_Queue.get(); }
+    SaveQueue& GetOrStart();
+
+private:
+    std::unique_ptr<SaveQueue> m_Queue;
+};
 
 // How reading save-file bytes went.
 struct SaveReadResult {
@@ -56,6 +75,9 @@ public:
     static constexpr int k_DamagedFilesKept = 4;
 
     PlayerData() = default;
+    // Waits for the writer (nothing handed over is lost); what it finds is not logged, since this
+    // may run after the log itself is gone at exit: the quit path calls Flush() first.
+    ~PlayerData() = default;
 
     // Null until the first Create().
     static PlayerData* instance() { return m_Instance.get(); }
@@ -137,13 +159,25 @@ public:
     // missions. True when the profile now matches the file; false when it could not be read or
     // written (the reason is in the log) and the profile lives in memory only.
     static bool Create();
-    // Resets the progress part of the profile to a new game and saves. False when the save failed.
+    // Resets the progress part of the profile to a new game and saves, waiting for the disk even
+    // when saving in the background. False when the save failed.
     static bool NewSave();
     // Writes the whole profile. False when the file could not be written (the old file is then
     // left whole), and at once while saving is blocked (see savingBlocked()) or another instance
     // holds the data folder (see otherInstanceHoldsProfile()). A failing save is logged once, not at
     // every save until it works again; every save tries again, and the first that works says so.
+    // Saving in the background (see SetSaveInBackground), the write happens after Save() returns:
+    // true then means the bytes went to the writer while no failure is known, false that this save
+    // was refused or the writes are failing; Flush() says whether it reached the disk.
     bool Save();
+    // Waits until every save handed to the writer is on disk or has failed, and logs how they went.
+    // True when the file holds the profile as of the last save; false when that save failed, was
+    // refused, or there was none since the last read. Immediate when saving in the foreground.
+    bool Flush();
+    // Off by default: Save() writes before it returns, which is what tools and tests that read the
+    // file straight after want. The game's frame loops turn it on, so that a save costs the frame
+    // only the encoding, and flush before they end.
+    static void SetSaveInBackground(bool background) { s_SaveInBackground = background; }
     // Loads the save file into this profile. A file that can't be read is kept aside (see
     // k_DamagedSuffix) and a new profile starts; false then. When it can't even be kept aside it
     // is left untouched, the new profile stays in memory and saving is blocked.
@@ -215,6 +249,9 @@ private:
     // (another holds it, now or earlier in the session).
     bool TakeSaveLock();
     void ReportSaveResult(bool saved, const std::string& error);
+    // Logs how the writer's finished writes went, oldest first, and notes whether the file holds
+    // the latest save.
+    void CollectWriterOutcomes();
 
     bool m_SavingBlocked = false;
     bool m_OtherInstance = false;
@@ -222,10 +259,15 @@ private:
     bool m_SaveFailing = false;
     // The file holds what memory holds, as of the last read or save: what Create() answers.
     bool m_MatchesFile = false;
+    // Counts saves, refused ones too; the writer's outcomes name the save they belong to, so only
+    // the latest save's outcome decides m_MatchesFile.
+    std::uint64_t m_LastTicket = 0;
+    SaveQueueHolder m_Writer;
 
     static std::unique_ptr<PlayerData> m_Instance;
     static inline CreatedHook s_CreatedHook = nullptr;
     static inline ReporterLookup s_ReporterLookup = nullptr;
+    static inline bool s_SaveInBackground = false;
 };
 
 }  // namespace game

@@ -38,6 +38,8 @@ void Append(const char* what, std::span<const std::uint8_t> bytes) {
 }
 }  // namespace
 
+void SaveJournal::Open() { JournalFd(); }
+
 void SaveJournal::Pending(std::span<const std::uint8_t> bytes) { Append("pending", bytes); }
 
 void SaveJournal::Finished(std::span<const std::uint8_t> bytes, bool saved) {

@@ -88,6 +88,15 @@ inline void WriteFile(const std::filesystem::path& path, const std::vector<std::
     ASSERT_TRUE(platform::Files::WriteAtomic(path, bytes));
 }
 
+// Saves go through the writer thread, as in the game, for the life of the guard.
+class SavesInBackground {
+public:
+    SavesInBackground() { game::PlayerData::SetSaveInBackground(true); }
+    ~SavesInBackground() { game::PlayerData::SetSaveInBackground(false); }
+    SavesInBackground(const SavesInBackground&) = delete;
+    SavesInBackground& operator=(const SavesInBackground&) = delete;
+};
+
 // Every test starts with a profile that was never created, in an empty data folder of its own.
 class ProfileFixture : public GameTest {
 protected:

@@ -7,7 +7,9 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <thread>
+#include <tuple>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -67,39 +69,61 @@ const FaultCase k_Faults[] = {
      [](const fs::path& dir) { fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add); }},
 };
 
-class SaveFault : public SaveFailure, public ::testing::WithParamInterface<FaultCase> {};
+// Each fault with saves written before Save() returns, and with saves handed to the writer thread,
+// whose Save() can only know of failures already written and leaves the answer to Flush().
+class SaveFault : public SaveFailure, public ::testing::WithParamInterface<std::tuple<FaultCase, bool>> {
+protected:
+    const FaultCase& fault() const { return std::get<0>(GetParam()); }
+    bool background() const { return std::get<1>(GetParam()); }
+};
 
 TEST_P(SaveFault, OldFileStaysWholeFailureIsSaidOnceAndTheNextSaveWorks) {
+    std::optional<cwtest::SavesInBackground> writer;
+    if (background()) writer.emplace();
     ASSERT_TRUE(PlayerData::Create());
     Profile().coins = 40;
-    ASSERT_TRUE(Profile().Save());
+    Profile().Save();
+    ASSERT_TRUE(Profile().Flush());
     const std::vector<std::uint8_t> before = cwtest::ReadFile(SavePath());
 
     std::string why;
-    if (!GetParam().breakIt(dir.path, why)) GTEST_SKIP() << why;
+    if (!fault().breakIt(dir.path, why)) GTEST_SKIP() << why;
     LogCapture log;
     for (int i = 0; i < 3; ++i) {
         Profile().coins += 10;
-        EXPECT_FALSE(Profile().Save());
+        const bool handedOver = Profile().Save();
+        // Only the first failing write is still unknown when its save returns.
+        if (!background() || i > 0) {
+            EXPECT_FALSE(handedOver) << i;
+        }
+        EXPECT_FALSE(Profile().Flush()) << i;
     }
     EXPECT_EQ(log.CountContaining("Can't save the profile to " + SavePath().string()), 1u);
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(cwtest::ReadFile(SavePath()), before);
     EXPECT_EQ(Temporaries(), 0u);
 
-    GetParam().mendIt(dir.path);
+    fault().mendIt(dir.path);
     Profile().coins += 10;
-    EXPECT_TRUE(Profile().Save());
+    const bool handedOver = Profile().Save();
+    if (!background()) {
+        EXPECT_TRUE(handedOver);
+    }
+    EXPECT_TRUE(Profile().Flush());
     EXPECT_EQ(log.CountContaining("works again"), 1u);
     EXPECT_TRUE(Profile().Save());
+    EXPECT_TRUE(Profile().Flush());
     EXPECT_EQ(log.CountContaining("works again"), 1u);
     PlayerData::ResetInstanceForTests();
     ASSERT_TRUE(PlayerData::Create());
     EXPECT_EQ(Profile().coins, 80);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, SaveFault, ::testing::ValuesIn(k_Faults),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, SaveFault, ::testing::Combine(::testing::ValuesIn(k_Faults), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "InTheBackground" : "");
+                         });
 
 TEST_F(SaveFailure, DataFolderThatIsAFileIsSaidOnceAndSavingResumesWhenItGoes) {
     const fs::path blocked = dir.path / "data";

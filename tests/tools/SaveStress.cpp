@@ -1,6 +1,8 @@
 // Saves the profile of a data folder over and over, the way the menu's purchases, upgrades, login
 // treats and energy bakes change and save it, until it is killed or has done --count saves. The
-// crash harness (scripts/killsave) kills it at random moments and checks the file it leaves.
+// crash harness (scripts/killsave) kills it at random moments and checks the file it leaves. It
+// saves in the background, as the game does, so the kills also land while the writer thread has
+// a write in hand and newer states waiting.
 //   cw_save_stress --data-dir DIR [--kind purchase|upgrade|login|bake|mixed] [--count N] [--seed S]
 #include <cstdio>
 #include <cstdlib>
@@ -99,10 +101,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     game::RegisterMissionKinds();
+    PlayerData::SetSaveInBackground(true);
     PlayerData::Create();
     PlayerData* profile = PlayerData::instance();
     if (!profile || profile->otherInstanceHoldsProfile()) return 1;
     std::mt19937 rng(seed);
     for (long done = 0; count < 0 || done < count; ++done) Step(kind, *profile, rng);
-    return 0;
+    return profile->Flush() ? 0 : 1;
 }
