@@ -129,7 +129,8 @@ std::size_t TreeDepth(const Transform& t) {
 // Whether every component of the tree can be made again by copying (a registered type).
 bool TreeCopies(const GameObject& go) {
     for (const auto& c : go.components()) {
-        const TypeInfo* type = TypeRegistry::Find(std::type_index(typeid(*c)));
+        const Component& component = *c;
+        const TypeInfo* type = TypeRegistry::Find(std::type_index(typeid(component)));
         if (!type || !type->addTo) return false;
     }
     for (const Transform* child : go.transform().children())
@@ -151,7 +152,10 @@ std::string FileStamp(const fs::path& root, const fs::path& file) {
     return stamp;
 }
 
-constexpr std::size_t kKeptReleasedTemplates = 96;
+// A parsed document takes far more memory than its file (about a hundred KiB for a segment):
+// enough to cover the track's recent segments and their props, and full within the first minutes
+// of play, so memory stays flat after that.
+constexpr std::size_t kKeptReleasedTemplates = 32;
 
 // What the content builder may ask of the catalogue while it builds.
 struct ContentBuildContext {
