@@ -21,6 +21,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/render/Shader.h"
+#include "support/AllocationCounter.h"
 #include "support/EngineTest.h"
 
 using namespace platform;
@@ -291,6 +292,36 @@ TEST_F(RenderFixture, OneShotEffectEndsAfterItsDurationAndLastParticle) {
     o->SetActive(true);
     backend.Step(*scene);
     EXPECT_EQ(ps->particleCount(), 12) << "showing it again plays it again";
+}
+
+// A stove's flames relight their effect and its children many times a second, mid-run.
+TEST_F(RenderFixture, RelightingAnEffectWithItsChildrenAllocatesNothing) {
+    GameObject* flame = scene->CreateObject("Flame");
+    auto* ps = flame->AddComponent<ParticleSystem>();
+    ps->main.playOnAwake = false;
+    ps->main.maxParticles = 40;
+    ps->emission.rateOverTime = 300;
+    for (const char* name : {"Glow", "Embers"}) {
+        auto* child = scene->CreateObject(name, &flame->transform())->AddComponent<ParticleSystem>();
+        child->main.playOnAwake = false;
+        child->main.maxParticles = 30;
+        child->emission.rateOverTime = 200;
+    }
+    // The first lighting may make room (the frame's draw lists, the particles); relighting may not.
+    ps->Play();
+    backend.Step(*scene, 3);
+
+    testsupport::AllocationCounter::Start();
+    for (int i = 0; i < 20; ++i) {
+        ps->Restart();
+        backend.Step(*scene, 2);
+        ps->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+        ps->Play();
+        backend.Step(*scene);
+    }
+    const long allocations = testsupport::AllocationCounter::Stop();
+    EXPECT_EQ(allocations, 0);
+    EXPECT_GT(ps->particleCount(), 0);
 }
 
 TEST(RenderImage, PngRoundTripAndBadInput) {
