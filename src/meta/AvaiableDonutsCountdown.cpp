@@ -298,8 +298,11 @@ void AvaiableDonutsCountdown::OnDisable() {
 }
 
 void AvaiableDonutsCountdown::OnApplicationPause(bool paused) {
-    // A phone often ends a paused game without a quit: keep the checkpoint current.
-    if (paused && m_Started) Checkpoint();
+    // A phone often ends a paused game without a quit: keep the checkpoint current, and on disk
+    // before the game sleeps rather than still with the profile's writer.
+    if (!paused || !m_Started) return;
+    Checkpoint();
+    if (PlayerData* profile = PlayerData::instance()) profile->Flush();
 }
 
 void AvaiableDonutsCountdown::OnApplicationQuit() {

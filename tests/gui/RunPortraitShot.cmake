@@ -1,5 +1,8 @@
 # The run screen on a phone-shaped window held upright: the HUD tour in a 720 x 1280 window (the
 # game's own window is the desktop one, so a small tool opens it), then the portrait checks.
+if(NOT DEFINED XVFB_DISPLAY)
+  set(XVFB_DISPLAY 99)
+endif()
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/data" "${WORK_DIR}/cache")
 set(shot "${WORK_DIR}/hud_portrait.png")
@@ -12,7 +15,7 @@ endif()
 
 # The virtual screen is taller than the window, so none of it falls off the screen.
 execute_process(
-  COMMAND "${XVFB_RUN}" -a -s "-screen 0 1280x1400x24"
+  COMMAND "${XVFB_RUN}" -n ${XVFB_DISPLAY} -a -s "-screen 0 1280x1400x24"
           "${SHOT}" tour_run_hud 720 1280 ${FRAMES} "${shot}" "${WORK_DIR}/data" "${WORK_DIR}/cache"
   RESULT_VARIABLE shot_result
   OUTPUT_VARIABLE shot_out

@@ -1,6 +1,9 @@
 # Runs the windowed game on the run scene under a virtual X server twice, to frames 120 and 300
 # of the same seeded run, then checks the later picture and that the world moved between them.
 # Each run starts from an empty folder so a stale picture can never pass.
+if(NOT DEFINED XVFB_DISPLAY)
+  set(XVFB_DISPLAY 99)
+endif()
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 
@@ -14,7 +17,7 @@ endif()
 foreach(frames 120 300)
   file(MAKE_DIRECTORY "${WORK_DIR}/data${frames}" "${WORK_DIR}/cache${frames}")
   execute_process(
-    COMMAND "${XVFB_RUN}" -a -s "-screen 0 1280x720x24"
+    COMMAND "${XVFB_RUN}" -n ${XVFB_DISPLAY} -a -s "-screen 0 1280x720x24"
             "${GAME}" --data-dir "${WORK_DIR}/data${frames}" --cache-dir "${WORK_DIR}/cache${frames}" --seed 7
                       --scene run --frames ${frames} --screenshot "${WORK_DIR}/run${frames}.png"
     RESULT_VARIABLE game_result

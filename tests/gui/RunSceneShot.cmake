@@ -5,6 +5,9 @@
 #   CHECK_FLAG    optional first argument of the checker (which screen it is looking at)
 #   EXPECT_LOG    optional text the game must have logged (the scene reached its screen)
 #   MAX_DRAWS     optional ceiling on the world renderer's draw calls per frame
+if(NOT DEFINED XVFB_DISPLAY)
+  set(XVFB_DISPLAY 99)
+endif()
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/data" "${WORK_DIR}/cache")
 set(shot "${WORK_DIR}/${SCENE}.png")
@@ -19,7 +22,7 @@ else()
 endif()
 
 execute_process(
-  COMMAND "${XVFB_RUN}" -a -s "-screen 0 1280x720x24"
+  COMMAND "${XVFB_RUN}" -n ${XVFB_DISPLAY} -a -s "-screen 0 1280x720x24"
           "${GAME}" --data-dir "${WORK_DIR}/data" --cache-dir "${WORK_DIR}/cache" --seed 7
                     --scene ${SCENE} --frames ${FRAMES} --screenshot "${shot}"
   RESULT_VARIABLE game_result

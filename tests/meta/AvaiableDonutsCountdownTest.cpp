@@ -19,6 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "profile/PlayerData.h"
+#include "profile/ProfileTestSupport.h"
 #include "services/ADSupport.h"
 #include "support/EngineTest.h"
 
@@ -228,6 +229,23 @@ TEST_F(RunEnergyCredit, QuitAndRestartCreditsTheTimeClosedOnTopOfTheOven) {
     EXPECT_EQ(counter->passedSeconds, passed);
     EXPECT_EQ(counter->avaiableDonuts(), 7 + passed / 300);
     EXPECT_EQ(counter->currentTimeToBake, 300 - passed % 300 - 1);
+}
+
+// The game saves in the background; a phone may end it any time after it is paused.
+TEST_F(RunEnergyCredit, APausedGameHasItsCheckpointOnDisk) {
+    const cwtest::SavesInBackground background;
+    Open();
+    std::int64_t clock = 0;
+    ASSERT_TRUE(counter->TakeDonut());
+    Advance(100, clock);
+    scene->SendApplicationPause(true);
+
+    PlayerData onDisk;
+    const std::vector<std::uint8_t> bytes = cwtest::ReadFile(Profile().saveFile);
+    ASSERT_EQ(PlayerData::ReadFromBytes(bytes, onDisk).status, game::SaveReadResult::Status::Loaded);
+    EXPECT_EQ(onDisk.avaiableDonuts, counter->avaiableDonuts());
+    EXPECT_EQ(onDisk.partialBakeTime, Profile().partialBakeTime);
+    EXPECT_EQ(onDisk.savedSystemTime, Profile().savedSystemTime);
 }
 
 TEST_F(RunEnergyCredit, AKilledGameLosesAndGainsNothing) {
