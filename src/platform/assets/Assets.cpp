@@ -110,14 +110,6 @@ void EmptyFromLeaves(Json& doc) {
         fields.clear();
     }
 }
-}  // namespace
-
-// How deep `t` sits below the scene root (a root object is 1).
-std::size_t DepthOf(const Transform* t) {
-    std::size_t depth = 0;
-    for (; t; t = t->parent()) ++depth;
-    return depth;
-}
 
 // Levels of the tree under `t`, itself included.
 std::size_t TreeDepth(const Transform& t) {
@@ -156,6 +148,7 @@ std::string FileStamp(const fs::path& root, const fs::path& file) {
 // enough to cover the track's recent segments and their props, and full within the first minutes
 // of play, so memory stays flat after that.
 constexpr std::size_t kKeptReleasedTemplates = 32;
+}  // namespace
 
 // What the content builder may ask of the catalogue while it builds.
 struct ContentBuildContext {
@@ -470,7 +463,7 @@ GameObject* AssetCatalogue::BuildInstance(std::string_view keyView, Transform* p
     // At the top of a request (not inside another build, whose limits a copy would not count),
     // a template whose copy matches a build is copied: no document walk, no asset made again.
     if (asset->copyable && !m_CheckMode && ContentBuilder::BuildsUnderWay() == 0 &&
-        DepthOf(parent) + asset->depth <= ContentBuilder::kMaxObjectDepth)
+        ObjectDepth(parent) + asset->depth <= ContentBuilder::kMaxObjectDepth)
         if (GameObject* copy = CopyInstance(*asset, parent)) return copy;
     Instance record;
     record.key = key;

@@ -141,14 +141,13 @@ void SplitPath(std::string_view text, std::string_view& path, std::string_view& 
     type = colon == std::string_view::npos ? std::string_view{} : text.substr(colon + 1);
 }
 
-// How deep `t` sits below the scene root (a root object is 1).
-std::size_t DepthOf(const Transform* t) {
+}  // namespace
+
+std::size_t ObjectDepth(const Transform* t) {
     std::size_t depth = 0;
     for (; t; t = t->parent()) ++depth;
     return depth;
 }
-
-}  // namespace
 
 bool ReadJsonFile(const std::filesystem::path& path, const std::string& display, Json& out,
                   std::vector<ContentError>& errors) {
@@ -264,7 +263,7 @@ GameObject* ContentBuilder::BuildTemplate(const Json& doc, Transform* parent, co
         return nullptr;
     }
     const UnderWay underWay(t_BuildsUnderWay);
-    GameObject* root = BuildNode(doc, parent, "", Scope{}, DepthOf(parent) + 1, true, rootName, rootActive, nullptr);
+    GameObject* root = BuildNode(doc, parent, "", Scope{}, ObjectDepth(parent) + 1, true, rootName, rootActive, nullptr);
     ResolvePending();
     return root;
 }

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
 #include <utility>
-#include <cstdint>
 #include <vector>
 
 #include "platform/GameObject.h"
@@ -62,6 +62,9 @@ struct ContentServices {
     std::map<std::string, int>* componentCounts = nullptr;
 };
 
+// How deep `t` sits below the scene root (a root object is 1, no object 0).
+std::size_t ObjectDepth(const Transform* t);
+
 // Copies `original` and its children under `parent` (placement, tags, layers, active flags,
 // registered fields and CopyState, references inside the tree moved to the copy), the copy's root
 // named `name` and left inactive. `pairs` receives every original object with its copy, parents
@@ -104,8 +107,8 @@ public:
     // True when a copy of the tree this template document built (fields, CopyState, references
     // remapped) is the same as building it again: no event bindings (they would call the
     // original's objects), no value set only through a setter the type cannot copy, no field
-    // that cannot be copied, no asset written in place into a field that may change it, and
-    // every nested template alike (`nestedCopies`). Only an instance's root document is judged.
+    // that cannot be copied, and every nested template alike (`nestedCopies`). Assets written in
+    // place (a material) are shared by the copies, as named ones are. Only an instance's root document is judged.
     static bool CopiesFaithfully(const Json& doc, const std::function<bool(const std::string& key)>& nestedCopies);
 
 private:

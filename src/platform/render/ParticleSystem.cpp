@@ -44,11 +44,16 @@ void ParticleSystem::ForEach(bool withChildren, F&& f) {
     if (withChildren) ForEachBelow(gameObject(), this, f);
 }
 
+void ParticleSystem::MakeRoom() {
+    // A huge limit still grows on demand, past this.
+    m_Particles.reserve(static_cast<std::size_t>(std::clamp(main.maxParticles, 0, kReserveOnPlay)));
+}
+
 void ParticleSystem::OnEnable() {
     RenderSystem::For(gameObject().scene()).Add(this);
     // Room for the effect is made as it arrives, on a frame that builds things anyway: a hob's
     // flame first lights some seconds later, in the middle of the run.
-    m_Particles.reserve(static_cast<std::size_t>(std::clamp(main.maxParticles, 0, kReserveOnPlay)));
+    MakeRoom();
     if (main.playOnAwake) Play(false);
 }
 
@@ -66,8 +71,8 @@ void ParticleSystem::Play(bool withChildren) {
         ps.m_DelayLeft = std::max(0.0f, ps.main.startDelay);
         ps.m_EmitDebt = 0;
         // An effect fills up over its first second or so: its room is made now, as it starts,
-        // not a few particles at a time in the frames after (a huge limit still grows on demand).
-        ps.m_Particles.reserve(static_cast<std::size_t>(std::clamp(ps.main.maxParticles, 0, kReserveOnPlay)));
+        // not a few particles at a time in the frames after.
+        ps.MakeRoom();
     });
 }
 

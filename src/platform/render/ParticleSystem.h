@@ -116,6 +116,8 @@ private:
     template <class F>
     void ForEach(bool withChildren, F&& f);
     int Limit() const;
+    // Room for the effect's particles, made before it emits rather than a few at a time.
+    void MakeRoom();
     void EmitOne();
     float Draw(float maxValue, float minValue);
     void EmitBursts(float from, float to, bool includeFrom);
